@@ -1,0 +1,23 @@
+// Code page 437 <-> Unicode: the one table shared by the text dumps, the terminal
+// front end, the key scripts and kovread. Codes 01h-1Fh and 7Fh map to their
+// graphical glyphs (01h U+263A, ...), as the screen shows them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace device {
+
+extern const std::array<char32_t, 256> kCp437ToUnicode;
+
+// Unicode for a code as the screen shows it; 00h as a blank.
+char32_t Cp437ToUnicode(uint8_t code);
+// The code page 437 code of a character, -1 when it has none. ASCII maps to itself,
+// the graphical glyphs back to their codes.
+int UnicodeToCp437(char32_t character);
+
+void AppendUtf8(std::string& out, char32_t character);
+// Decodes one UTF-8 character from text at pos, advancing pos; U+FFFD for bad bytes.
+char32_t DecodeUtf8(const std::string& text, size_t& pos);
+
+}  // namespace device

@@ -1,0 +1,184 @@
+#include "device/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "device/runtime.h"
+
+namespace device::dos {
+
+namespace {
+
+// DOS handles 0-4 are the standard devices; files get 5 and up.
+constexpr int kFirstFileHandle = 5;
+constexpr int kMaxHandles = 20;
+std::array<int, kMaxHandles> host_fds = [] {
+  std::array<int, kMaxHandles> fds{};
+  fds.fill(-1);
+  return fds;
+}();
+
+bool ValidName(const char* name) {
+  // A DOS file name in the current directory: no path, no drive, not empty.
+  if (!name || !*name || std::strlen(name) > 12) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  for (const char* c = name; *c; ++c)
+    if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) < 0x20) return false;
+  return true;
+}
+
+int HostFd(uint16_t handle) {
+  if (handle < kFirstFileHandle || handle >= kMaxHandles) return -1;
+  return host_fds[handle];
+}
+
+Result Adopt(int fd) {
+  for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
+    if (host_fds[static_cast<size_t>(h)] < 0) {
+      host_fds[static_cast<size_t>(h)] = fd;
+      return {0, static_cast<uint16_t>(h)};
+    }
+  }
+  ::close(fd);
+  return {4, 0};  // too many open files
+}
+
+}  // namespace
+
+uint16_t ErrorFromErrno(int host_errno) {
+  switch (host_errno) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EROFS: return 150;  // critical error 0: write-protected disk
+    case ENODEV:
+    case ENXIO: return 152;  // critical error 2: drive not ready
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 29;  // write fault (a write reports these as a short count instead)
+    default: return 30;     // read fault: any other failure of the device
+  }
+}
+
+Result Open(const char* name, Access access) {
+  if (!ValidName(name)) return {3, 0};
+  const int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  const int fd = ::open(name, flags | O_CLOEXEC);
+  if (fd < 0) return {ErrorFromErrno(errno), 0};
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return {5, 0};
+  }
+  return Adopt(fd);
+}
+
+Result Create(const char* name) {
+  if (!ValidName(name)) return {3, 0};
+  struct stat info {};
+  if (::stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return {5, 0};
+  const int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return {ErrorFromErrno(errno), 0};
+  return Adopt(fd);
+}
+
+Result Read(uint16_t handle, void* buffer, uint16_t count) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return {6, 0};
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {ErrorFromErrno(errno), static_cast<uint16_t>(done)};
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return {0, static_cast<uint16_t>(done)};
+}
+
+Result Write(uint16_t handle, const void* buffer, uint16_t count) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return {6, 0};
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // A full disk or a size limit makes DOS write fewer bytes, not fail.
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
+      return {ErrorFromErrno(errno), static_cast<uint16_t>(done)};
+    }
+    done += static_cast<size_t>(n);
+  }
+  return {0, static_cast<uint16_t>(done)};
+}
+
+uint16_t Close(uint16_t handle) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 6;
+  host_fds[handle] = -1;
+  return ::close(fd) == 0 ? 0 : ErrorFromErrno(errno);
+}
+
+Result Seek(uint16_t handle, int32_t offset, Origin origin) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return {6, 0};
+  const int whence = origin == Origin::kStart ? SEEK_SET : origin == Origin::kCurrent ? SEEK_CUR : SEEK_END;
+  const off_t at = ::lseek(fd, offset, whence);
+  if (at < 0) return {ErrorFromErrno(errno), 0};
+  return {0, static_cast<uint16_t>(at)};
+}
+
+uint16_t Commit(uint16_t handle) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 6;
+  return ::fsync(fd) == 0 ? 0 : ErrorFromErrno(errno);
+}
+
+uint16_t Delete(const char* name) {
+  if (!ValidName(name)) return 3;
+  return ::unlink(name) == 0 ? 0 : ErrorFromErrno(errno);
+}
+
+uint16_t Rename(const char* from, const char* to) {
+  if (!ValidName(from) || !ValidName(to)) return 3;
+  struct stat info {};
+  if (::stat(to, &info) == 0 && !S_ISREG(info.st_mode)) return 5;
+  return ::rename(from, to) == 0 ? 0 : ErrorFromErrno(errno);
+}
+
+bool FileExists(const char* name) {
+  struct stat info {};
+  return ValidName(name) && ::stat(name, &info) == 0;
+}
+
+InterruptHandler GetInterruptVector(uint8_t number) { return GetVector(number); }
+void SetInterruptVector(uint8_t number, InterruptHandler handler) { SetVector(number, handler); }
+
+void Terminate(uint8_t code) { Halt(code); }
+
+void CloseAll() {
+  for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
+    if (host_fds[static_cast<size_t>(h)] >= 0) ::close(host_fds[static_cast<size_t>(h)]);
+    host_fds[static_cast<size_t>(h)] = -1;
+  }
+}
+
+}  // namespace device::dos

@@ -1,0 +1,42 @@
+// DOS services (INT 21h) as typed calls. Files live in the host's current directory;
+// names are plain DOS file names (no drive or directory). Host errors are mapped onto
+// DOS error codes: 2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 6 invalid handle, 150 write-protected (read-only file system),
+// 152 drive not ready, 29/30 write/read fault. No host error escapes unmapped.
+#pragma once
+#include <cstdint>
+
+#include "device/machine.h"
+
+namespace device::dos {
+
+struct Result {
+  uint16_t error = 0;  // DOS error code, 0 for success
+  uint16_t value = 0;  // handle, or bytes moved
+};
+
+enum class Access : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class Origin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+Result Open(const char* name, Access access);                     // AH=3Dh
+Result Create(const char* name);                                  // AH=3Ch, normal attribute
+Result Read(uint16_t handle, void* buffer, uint16_t count);       // AH=3Fh
+Result Write(uint16_t handle, const void* buffer, uint16_t count);  // AH=40h; fewer bytes when the disk is full
+uint16_t Close(uint16_t handle);                                  // AH=3Eh
+Result Seek(uint16_t handle, int32_t offset, Origin origin);      // AH=42h (value: low word of the position)
+uint16_t Commit(uint16_t handle);                                 // AH=68h: flush to disk
+uint16_t Delete(const char* name);                                // AH=41h
+// AH=56h rename. Unlike DOS, an existing file of the new name is replaced in one step,
+// as the host's rename does; callers rely on that for a save that never leaves a gap.
+uint16_t Rename(const char* from, const char* to);
+bool FileExists(const char* name);
+
+InterruptHandler GetInterruptVector(uint8_t number);               // AH=35h
+void SetInterruptVector(uint8_t number, InterruptHandler handler);  // AH=25h
+[[noreturn]] void Terminate(uint8_t code);                         // AH=4Ch
+
+// Closes every handle (the program's end; also between in-process tests).
+void CloseAll();
+uint16_t ErrorFromErrno(int host_errno);
+
+}  // namespace device::dos

@@ -1,0 +1,27 @@
+// A front end shows the machine's display to a person (or a file) and feeds it keys.
+// The program never knows which one runs it.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/machine.h"
+#include "host/key_script.h"
+#include "host/options.h"
+
+namespace host {
+
+class FrontEnd : public device::HostLink {
+ public:
+  // Before the program runs; false with a message when the front end cannot start.
+  virtual bool Start(std::string& error) = 0;
+  // On every way out (an exit step, the last one to run): restores what the host had.
+  virtual void Finish() = 0;
+};
+
+std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, std::vector<ScriptToken> script);
+// Null when this build or this host has no such front end (error says why).
+std::unique_ptr<FrontEnd> MakeWindow(const HostOptions& options, std::string& error);
+std::unique_ptr<FrontEnd> MakeTerminal(const HostOptions& options, std::string& error);
+
+}  // namespace host

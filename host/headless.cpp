@@ -1,0 +1,143 @@
+// The headless front end: no window, terminal or audio device; the virtual clock runs
+// as fast as the machine can. Keys come from a script acted on at frame times; dumps
+// are written when the script asks and at the end of the run.
+#include <algorithm>
+#include <cstdio>
+
+#include "device/snapshot.h"
+#include "device/runtime.h"
+#include "host/front_end.h"
+#include "host/screenshot.h"
+#include "host/text_dump.h"
+
+namespace host {
+
+namespace {
+
+constexpr int64_t kPressFrames = 2;  // a key is down for 2 frames, then 2 frames pass
+
+enum class ActionKind { kDown, kUp, kDump };
+
+struct Action {
+  int64_t frame;
+  ActionKind kind;
+  KeyStroke key;
+  TokenKind dump = TokenKind::kDumpText;
+  std::string path;
+};
+
+Action KeyAction(int64_t frame, ActionKind kind, const KeyStroke& key) {
+  Action action{frame, kind, key, TokenKind::kDumpText, {}};
+  return action;
+}
+
+void PressModifiers(const KeyStroke& key) {
+  if (key.ctrl) device::KeyDown(0x1D, false);
+  if (key.shift) device::KeyDown(0x2A, false);
+}
+
+void ReleaseModifiers(const KeyStroke& key) {
+  if (key.shift) device::KeyUp(0x2A, false);
+  if (key.ctrl) device::KeyUp(0x1D, false);
+}
+
+class Headless final : public FrontEnd {
+ public:
+  Headless(const HostOptions& options, std::vector<ScriptToken> script) : options_(options) {
+    int64_t frame = 0;
+    for (ScriptToken& token : script) {
+      switch (token.kind) {
+        case TokenKind::kPress:
+          for (const KeyStroke& key : token.keys) {
+            actions_.push_back(KeyAction(frame, ActionKind::kDown, key));
+            actions_.push_back(KeyAction(frame + kPressFrames, ActionKind::kUp, key));
+            frame += 2 * kPressFrames;
+          }
+          break;
+        case TokenKind::kHold:
+          actions_.push_back(KeyAction(frame, ActionKind::kDown, token.keys[0]));
+          actions_.push_back(KeyAction(frame + token.frames, ActionKind::kUp, token.keys[0]));
+          frame += token.frames + kPressFrames;
+          break;
+        case TokenKind::kWait:
+          frame += token.frames;
+          break;
+        default:
+          actions_.push_back({frame, ActionKind::kDump, {}, token.kind, token.path});
+          break;
+      }
+    }
+    std::stable_sort(actions_.begin(), actions_.end(),
+                     [](const Action& a, const Action& b) { return a.frame < b.frame; });
+  }
+
+  bool Start(std::string& error) override {
+    // Find out now, not after the run, that a dump cannot be written.
+    for (const std::string* path : {&options_.dump_text_path, &options_.dump_attributes_path,
+                                    &options_.screenshot_path}) {
+      if (path->empty()) continue;
+      if (!WriteFile(*path, "")) {
+        error = "cannot write " + *path;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void SyncTo(device::Ticks) override {}
+
+  void OnFrame(int64_t frame) override {
+    while (next_ < actions_.size() && actions_[next_].frame <= frame) Run(actions_[next_++]);
+    if (frame + 1 >= options_.max_frames) {
+      std::fprintf(stderr, "kovapply: stopped after %lld frames (--max-frames)\n",
+                   static_cast<long long>(options_.max_frames));
+      device::Halt(124);
+    }
+  }
+
+  void Finish() override {
+    if (!options_.dump_text_path.empty()) Dump(TokenKind::kDumpText, options_.dump_text_path);
+    if (!options_.dump_attributes_path.empty()) Dump(TokenKind::kDumpAttributes, options_.dump_attributes_path);
+    if (!options_.screenshot_path.empty()) Dump(TokenKind::kDumpPng, options_.screenshot_path);
+  }
+
+ private:
+  void Run(const Action& action) {
+    switch (action.kind) {
+      case ActionKind::kDown:
+        PressModifiers(action.key);
+        device::KeyDown(action.key.scan, action.key.extended, action.key.layout_character);
+        break;
+      case ActionKind::kUp:
+        device::KeyUp(action.key.scan, action.key.extended);
+        ReleaseModifiers(action.key);
+        break;
+      case ActionKind::kDump:
+        Dump(action.dump, action.path);
+        break;
+    }
+  }
+
+  void Dump(TokenKind kind, const std::string& path) {
+    device::TakeSnapshot(snapshot_);
+    bool written = false;
+    std::string error = "cannot write " + path;
+    if (kind == TokenKind::kDumpText) written = WriteFile(path, TextDump(snapshot_));
+    else if (kind == TokenKind::kDumpAttributes) written = WriteFile(path, AttributeDump(snapshot_));
+    else written = WriteScreenshot(snapshot_, path, error);
+    if (!written) std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+  }
+
+  HostOptions options_;
+  std::vector<Action> actions_;
+  size_t next_ = 0;
+  device::DisplaySnapshot snapshot_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, std::vector<ScriptToken> script) {
+  return std::make_unique<Headless>(options, std::move(script));
+}
+
+}  // namespace host

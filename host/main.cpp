@@ -1,0 +1,99 @@
+// kovapply: the host program. Takes the host options off the command line, starts the
+// emulated PC and a front end, and runs the program on it.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "device/machine.h"
+#include "device/runtime.h"
+#include "host/dos_prompt.h"
+#include "host/front_end.h"
+#include "host/key_script.h"
+#include "host/options.h"
+#include "shell/program.h"
+
+namespace {
+
+std::unique_ptr<host::FrontEnd> front_end;
+
+void FinishFrontEnd() {
+  if (front_end) front_end->Finish();
+}
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
+                                               std::vector<host::ScriptToken> script, std::string& error) {
+  switch (options.front_end) {
+    case host::FrontEndKind::kHeadless:
+      return host::MakeHeadless(options, std::move(script));
+    case host::FrontEndKind::kWindow:
+      return host::MakeWindow(options, error);
+    case host::FrontEndKind::kTerminal:
+      return host::MakeTerminal(options, error);
+    case host::FrontEndKind::kAuto:
+      break;
+  }
+  if (HasDisplay()) {
+    std::string window_error;
+    if (auto window = host::MakeWindow(options, window_error)) return window;
+    std::fprintf(stderr, "kovapply: no window (%s); using the terminal\n", window_error.c_str());
+  }
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::MakeTerminal(options, error);
+  error = "no display and no terminal; use --headless";
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::HostOptions options;
+  std::string error;
+  if (!host::ParseCommandLine(argc, argv, options, error)) {
+    std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.show_help) {
+    std::fputs(host::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.show_version) {
+    std::fputs(host::VersionText().c_str(), stdout);
+    return 0;
+  }
+  std::vector<host::ScriptToken> script;
+  if (options.has_key_script) {
+    if (options.front_end != host::FrontEndKind::kHeadless) {
+      std::fprintf(stderr, "kovapply: --keys needs --headless\n");
+      return 2;
+    }
+    host::ScriptError script_error;
+    if (!host::ParseKeyScript(options.key_script, script, script_error)) {
+      std::fprintf(stderr, "kovapply: key script: %s\n", script_error.message.c_str());
+      return 2;
+    }
+  }
+  // A file size limit makes writes come up short (a DOS short write), not kill the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  front_end = ChooseFrontEnd(options, std::move(script), error);
+  if (!front_end) {
+    std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+    return 2;
+  }
+  device::PowerOn();
+  host::ShowDosPrompt(options.program_arguments);
+  if (!front_end->Start(error)) {
+    std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+    return 2;
+  }
+  device::AttachHost(front_end.get());
+  device::AddExitStep(FinishFrontEnd);  // added first, so it runs last
+  device::SetProgramArguments(options.program_arguments);
+  shell::RunProgram();
+}

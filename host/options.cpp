@@ -1,0 +1,109 @@
+#include "host/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+bool ParseFrames(const std::string& text, int64_t& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end && value > 0;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+  options = HostOptions{};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--", 0) != 0) {
+      options.program_arguments.push_back(arg);
+      continue;
+    }
+    std::string name = arg, value;
+    bool has_value = false;
+    if (const size_t eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      has_value = true;
+    }
+    // Options that take a value accept "--name value" and "--name=value".
+    const auto take_value = [&](std::string& out) {
+      if (has_value) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= argc) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    if (name == "--headless") options.front_end = FrontEndKind::kHeadless;
+    else if (name == "--window") options.front_end = FrontEndKind::kWindow;
+    else if (name == "--terminal") options.front_end = FrontEndKind::kTerminal;
+    else if (name == "--keys") {
+      if (!take_value(options.key_script)) return false;
+      options.has_key_script = true;
+    } else if (name == "--dump-text") {
+      if (!take_value(options.dump_text_path)) return false;
+    } else if (name == "--dump-attrs") {
+      if (!take_value(options.dump_attributes_path)) return false;
+    } else if (name == "--screenshot") {
+      if (!take_value(options.screenshot_path)) return false;
+    } else if (name == "--wav") {
+      if (!take_value(options.wav_path)) return false;
+    } else if (name == "--opl") {
+      if (!take_value(options.opl_emulator)) return false;
+    } else if (name == "--max-frames") {
+      std::string frames;
+      if (!take_value(frames)) return false;
+      if (!ParseFrames(frames, options.max_frames)) {
+        error = "option --max-frames needs a positive number of frames, not '" + frames + "'";
+        return false;
+      }
+    } else if (name == "--cp437") options.cp437_output = true;
+    else if (name == "--no-blink") options.no_blink = true;
+    else if (name == "--help") options.show_help = true;
+    else if (name == "--version") options.show_version = true;
+    else {
+      error = "unknown option " + arg + " (kovapply --help lists the options)";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string HelpText() {
+  return "Usage: kovapply [HOST OPTIONS] [PROGRAM ARGUMENTS]\n"
+         "The KOV membership application, on an emulated VGA PC with an AdLib.\n"
+         "\n"
+         "Front ends (default: a window where a display is available, else the terminal):\n"
+         "  --window              run in a window\n"
+         "  --terminal            run in this terminal\n"
+         "  --headless            no window, terminal or audio device; time runs as fast as it can\n"
+         "Headless:\n"
+         "  --keys SCRIPT         key script (see README): Enter Down \"text\" wait:N hold:KEY:N ...\n"
+         "  --dump-text FILE      write the 25 shown rows as text at the end of the run\n"
+         "  --dump-attrs FILE     write their attribute bytes in hexadecimal at the end\n"
+         "  --screenshot FILE     write a 720x400 PNG of the display at the end\n"
+         "  --wav FILE            write the whole run's audio\n"
+         "  --max-frames N        end the run after N frames with exit code 124 (default 100000)\n"
+         "Sound and terminal:\n"
+         "  --opl EMULATOR        OPL emulator: nuked (default), woody, ken\n"
+         "  --cp437               terminal: send raw code page 437 bytes (BBS clients)\n"
+         "  --no-blink            terminal: show blinking text steady\n"
+         "  --help, --version     this text; the version\n"
+         "\n"
+         "The program's own switch: /# as the last argument shows the music player's version.\n"
+         "Exit codes: 0 normal end, 255 Ctrl-Break, 100-105/150-162/2-5 run-time I/O errors,\n"
+         "2 bad host option or key script, 124 --max-frames reached.\n";
+}
+
+std::string VersionText() { return "kovapply 0.1.0\n"; }
+
+}  // namespace host

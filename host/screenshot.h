@@ -1,0 +1,9 @@
+// PNG screenshots of the display (720 x 400, as the VGA draws mode 3).
+#pragma once
+#include <string>
+
+#include "device/snapshot.h"
+
+namespace host {
+bool WriteScreenshot(const device::DisplaySnapshot& snapshot, const std::string& path, std::string& error);
+}

@@ -1,0 +1,6 @@
+// The roster: officers, divisions, members and distribution sites.
+#pragma once
+
+namespace roster {
+void BuildRoster();
+}

@@ -1,0 +1,20 @@
+// End-to-end test support: runs the headless kovapply binary in a directory.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// Runs kovapply --headless with the given extra arguments in directory (created if needed).
+RunResult RunHeadless(const std::vector<std::string>& arguments, const std::string& directory);
+std::string ReadFileText(const std::string& path);
+// A fresh empty directory under the test's temporary folder.
+std::string MakeTempDirectory(const std::string& name);
+
+}  // namespace testing_support
