@@ -1,0 +1,36 @@
+# kovapply: the two commands that set everything up on a fresh Debian machine.
+#   make run    builds and runs the program (a window where there is a display, else the terminal)
+#   make test   builds the test build (AddressSanitizer + UBSan) and runs every test
+# Also: make build, make bench, make soak, make fuzz-long, make clean.
+
+JOBS ?= $(shell nproc)
+BUILD ?= build/release
+TEST_BUILD ?= build/test
+
+.PHONY: run build test bench soak fuzz-long clean deps test-deps
+
+deps:
+	@scripts/install-deps.sh
+
+test-deps:
+	@scripts/install-deps.sh --test
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF >/dev/null
+	@ninja -C $(BUILD) -j $(JOBS) kovapply
+
+run: build
+	$(BUILD)/host/kovapply $(ARGS)
+
+test: test-deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null
+	@ninja -C $(TEST_BUILD) -j $(JOBS)
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null
+	@ninja -C build/bench -j $(JOBS)
+	@bench/run.sh build/bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "device/console.h"
+#include "device/runtime.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testing_support::Halted;
+using testing_support::MachineTest;
+using testing_support::ScreenText;
+
+class RuntimeTest : public MachineTest {};
+
+int exit_steps_run = 0;
+
+TEST_F(RuntimeTest, CheckIOHaltsWithTheMessageAfterTheExitSteps) {
+  exit_steps_run = 0;
+  device::AddExitStep([] { ++exit_steps_run; });
+  device::SetIOResult(2);
+  device::SetIOResult(5);  // the first failure stays
+  try {
+    device::CheckIO();
+    FAIL() << "no halt";
+  } catch (const Halted& halted) {
+    EXPECT_EQ(halted.code, 2);
+  }
+  EXPECT_EQ(exit_steps_run, 1);
+  EXPECT_TRUE(std::regex_match(standard_output, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+      << standard_output;
+}
+
+TEST_F(RuntimeTest, LocationIsStableForACallSite) {
+  const auto here = std::source_location::current();
+  EXPECT_EQ(device::RunTimeErrorLocation(here), device::RunTimeErrorLocation(here));
+  EXPECT_NE(device::RunTimeErrorLocation(here), device::RunTimeErrorLocation(std::source_location::current()));
+}
+
+TEST_F(RuntimeTest, WritesDoNothingWhileAResultIsPending) {
+  device::SetWindow(1, 1, 80, 25);
+  device::ClearWindow();
+  device::SetIOResult(101);
+  device::WriteChar('A');
+  device::WriteText(device::MakeShortString<5>("BCD"));
+  EXPECT_EQ(ScreenText(0, 0, 4), "    ");
+  EXPECT_EQ(device::ReadIOResult(), 101);
+  EXPECT_EQ(device::ReadIOResult(), 0);
+  device::CheckIO();  // nothing pending: passes
+  device::WriteChar('A');
+  EXPECT_EQ(ScreenText(0, 0, 1), "A");
+}
+
+}  // namespace
