@@ -1,0 +1,74 @@
+// The menu through the headless binary: start, items, keys, exit codes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_headless.h"
+
+namespace {
+
+using testing_support::MakeTempDirectory;
+using testing_support::ReadFileText;
+using testing_support::RunHeadless;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(MenuRun, StartsIntoTheMenuAndTheFifthItemEndsWithZero) {
+  const std::string dir = MakeTempDirectory("menu-exit");
+  const auto result = RunHeadless({"--keys", "wait:100 text:m.txt attrs:m.att Down Down Down Down Enter wait:20",
+                                   "--max-frames", "20000"},
+                                  dir);
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  const auto text = Lines(ReadFileText(dir + "/m.txt"));
+  const auto attrs = Lines(ReadFileText(dir + "/m.att"));
+  ASSERT_EQ(text.size(), 25u);
+  ASSERT_EQ(attrs.size(), 25u);
+  EXPECT_EQ(text[12].substr(27, 26), "     APPLY F0R \"KOV\"      ");
+  EXPECT_EQ(text[16].substr(27, 26), "     GET THE FUCK OUT!    ");
+  EXPECT_EQ(attrs[12].substr(54, 52), Repeat("2A", 26));
+  EXPECT_EQ(attrs[13].substr(54, 52), Repeat("07", 26));
+}
+
+TEST(MenuRun, MaxFramesEndsTheRunWith124) {
+  const std::string dir = MakeTempDirectory("menu-max");
+  const auto result = RunHeadless({"--max-frames", "50", "--dump-text", "end.txt"}, dir);
+  EXPECT_EQ(result.exit_code, 124);
+  EXPECT_NE(result.standard_error.find("50 frames"), std::string::npos);
+  EXPECT_EQ(Lines(ReadFileText(dir + "/end.txt")).size(), 25u);
+}
+
+TEST(MenuRun, BadScriptsAndOptionsStopBeforeTheRun) {
+  const std::string dir = MakeTempDirectory("menu-bad");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--keys", "Enter Bogus"}, "'Bogus' at position 7"},
+      {{"--keys", "wait:x"}, "'wait:x' at position 1"},
+      {{"--keys", "\"open"}, "unterminated"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--max-frames", "0"}, "--max-frames"},
+      {{"--dump-text", "/nonexistent-dir/x.txt"}, "cannot write"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunHeadless(c.arguments, dir);
+    EXPECT_EQ(result.exit_code, 2) << c.message;
+    EXPECT_NE(result.standard_error.find(c.message), std::string::npos) << result.standard_error;
+  }
+}
+
+}  // namespace
