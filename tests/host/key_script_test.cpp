@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "host/key_script.h"
+
+namespace {
+
+using host::ScriptToken;
+using host::TokenKind;
+
+std::vector<ScriptToken> Parse(const std::string& script) {
+  std::vector<ScriptToken> tokens;
+  host::ScriptError error;
+  EXPECT_TRUE(host::ParseKeyScript(script, tokens, error)) << error.message;
+  return tokens;
+}
+
+TEST(KeyScript, KeysAndTheirScanCodes) {
+  struct Case {
+    std::string name;
+    uint8_t scan;
+    bool extended, shift, ctrl;
+  };
+  const Case cases[] = {
+      {"Enter", 0x1C, false, false, false}, {"Esc", 0x01, false, false, false},
+      {"Up", 0x48, true, false, false},     {"PgDn", 0x51, true, false, false},
+      {"F12", 0x58, false, false, false},   {"Space", 0x39, false, false, false},
+      {"P", 0x19, false, true, false},      {"p", 0x19, false, false, false},
+      {"!", 0x02, false, true, false},      {"1", 0x02, false, false, false},
+      {"Ctrl-Break", 0x46, true, false, true}, {"Ctrl-D", 0x20, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const auto tokens = Parse(c.name);
+    ASSERT_EQ(tokens.size(), 1u) << c.name;
+    ASSERT_EQ(tokens[0].keys.size(), 1u) << c.name;
+    const host::KeyStroke& key = tokens[0].keys[0];
+    EXPECT_EQ(key.scan, c.scan) << c.name;
+    EXPECT_EQ(key.extended, c.extended) << c.name;
+    EXPECT_EQ(key.shift, c.shift) << c.name;
+    EXPECT_EQ(key.ctrl, c.ctrl) << c.name;
+  }
+}
+
+TEST(KeyScript, TextTypesEachCharacterInCodePage437) {
+  const auto tokens = Parse("\"Hé ß€\\\"\"");
+  ASSERT_EQ(tokens.size(), 1u);
+  const auto& keys = tokens[0].keys;
+  ASSERT_EQ(keys.size(), 5u);  // € has no code page 437 code: ignored
+  EXPECT_TRUE(keys[0].shift);
+  EXPECT_EQ(keys[1].layout_character, 0x82);  // é
+  EXPECT_EQ(keys[2].scan, 0x39);              // the blank
+  EXPECT_EQ(keys[3].layout_character, 0xE1);  // ß
+  EXPECT_EQ(keys[4].scan, 0x28);              // " is Shift+'
+  EXPECT_TRUE(keys[4].shift);
+}
+
+TEST(KeyScript, WaitsHoldsAndDumps) {
+  const auto tokens = Parse("wait:70 hold:Down:140 text:a.txt attrs:b.att png:c.png");
+  ASSERT_EQ(tokens.size(), 5u);
+  EXPECT_EQ(tokens[0].kind, TokenKind::kWait);
+  EXPECT_EQ(tokens[0].frames, 70);
+  EXPECT_EQ(tokens[1].kind, TokenKind::kHold);
+  EXPECT_EQ(tokens[1].frames, 140);
+  EXPECT_EQ(tokens[1].keys[0].scan, 0x50);
+  EXPECT_EQ(tokens[2].kind, TokenKind::kDumpText);
+  EXPECT_EQ(tokens[2].path, "a.txt");
+  EXPECT_EQ(tokens[3].kind, TokenKind::kDumpAttributes);
+  EXPECT_EQ(tokens[4].kind, TokenKind::kDumpPng);
+}
+
+TEST(KeyScript, ErrorsNameTheTokenAndItsPosition) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Enter Frob", "'Frob' at position 7"},
+      {"wait:-1", "'wait:-1' at position 1"},
+      {"wait:", "'wait:' at position 1"},
+      {"hold:Down", "'hold:Down'"},
+      {"hold:Nope:3", "'hold:Nope:3'"},
+      {"text:", "'text:'"},
+      {"  \"abc", "unterminated text token '\"abc' at position 3"},
+  };
+  for (const auto& [script, message] : cases) {
+    std::vector<ScriptToken> tokens;
+    host::ScriptError error;
+    EXPECT_FALSE(host::ParseKeyScript(script, tokens, error)) << script;
+    EXPECT_NE(error.message.find(message), std::string::npos) << script << " -> " << error.message;
+  }
+}
+
+}  // namespace
