@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "device/console.h"
+#include "device/display.h"
 #include "device/machine.h"
 #include "music/player.h"
 #include "screens/decoder.h"
