@@ -26,11 +26,15 @@ test: test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/fuzz.sh smoke
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null
 	@ninja -C build/bench -j $(JOBS)
 	@bench/run.sh build/bench
+
+fuzz-long: test-deps
+	@scripts/fuzz.sh long $(SECONDS)
 
 clean:
 	rm -rf build

@@ -45,7 +45,7 @@ uint16_t ReadIOResult() {
   return code;
 }
 
-void CheckIO(std::source_location where) {
+void CheckIO(CallSite where) {
   if (pending_io_result != 0) RunTimeError(ReadIOResult(), where);
 }
 
@@ -81,14 +81,14 @@ void Halt(int code) {
   std::exit(code);
 }
 
-std::string RunTimeErrorLocation(std::source_location where) {
+std::string RunTimeErrorLocation(CallSite where) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", Crc16(BaseName(where.file_name())),
-                static_cast<unsigned>(where.line() & 0xFFFF));
+  std::snprintf(text, sizeof text, "%04X:%04X", Crc16(BaseName(where.file)),
+                static_cast<unsigned>(where.line & 0xFFFF));
   return text;
 }
 
-void RunTimeError(uint16_t code, std::source_location where) {
+void RunTimeError(uint16_t code, CallSite where) {
   char message[64];
   std::snprintf(message, sizeof message, "Runtime error %03u at %s.\r\n", static_cast<unsigned>(code % 1000),
                 RunTimeErrorLocation(where).c_str());

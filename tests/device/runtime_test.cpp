@@ -33,9 +33,9 @@ TEST_F(RuntimeTest, CheckIOHaltsWithTheMessageAfterTheExitSteps) {
 }
 
 TEST_F(RuntimeTest, LocationIsStableForACallSite) {
-  const auto here = std::source_location::current();
+  const auto here = device::CallSite::Here();
   EXPECT_EQ(device::RunTimeErrorLocation(here), device::RunTimeErrorLocation(here));
-  EXPECT_NE(device::RunTimeErrorLocation(here), device::RunTimeErrorLocation(std::source_location::current()));
+  EXPECT_NE(device::RunTimeErrorLocation(here), device::RunTimeErrorLocation(device::CallSite::Here()));
 }
 
 TEST_F(RuntimeTest, WritesDoNothingWhileAResultIsPending) {
