@@ -1,8 +1,21 @@
-// The application record's file, APPLY.KOV in the current directory.
+// The application record's file, APPLY.KOV in the current directory, and the one
+// record the program keeps in memory for the whole run.
 #pragma once
 
+#include "form/application_record.h"
+
 namespace form {
+
+// The applicant's answers: all zero at start, filled by the load and by the form entry.
+extern ApplicationRecord Application;
+
+// Opens APPLY.KOV and reads its first record; a missing or unopenable file leaves the
+// record empty with no error, a file shorter than a record ends the program (code 100).
 void LoadApplication();
+// Starts a save: the new record goes to a temporary file beside APPLY.KOV, so that a
+// failed or interrupted save never loses the earlier one. Failures stay pending.
 void CreateApplicationFile();
+// Writes the record, flushes it to disk and renames it over APPLY.KOV; then CheckIO.
 void SaveApplication();
+
 }  // namespace form
