@@ -33,6 +33,10 @@ bench: deps
 	@ninja -C build/bench -j $(JOBS)
 	@bench/run.sh build/bench
 
+soak: test-deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null
+	@scripts/soak.sh $(SEED) $(FRAMES)
+
 fuzz-long: test-deps
 	@scripts/fuzz.sh long $(SECONDS)
 
