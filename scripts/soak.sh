@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/tests/soak/make_soak_script" "$seed" "$frames" > "$work/script"
 echo "soak: seed $seed, $frames frames, script of $(wc -w < "$work/script") tokens"
 binary=$(realpath "$build/host/kovapply")
-(cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$binary" --headless --keys "$(cat script)" --max-frames "$frames" \
+(cd "$work" && exec env ASAN_OPTIONS=detect_leaks=1 "$binary" --headless --keys "$(cat script)" --max-frames "$frames" \
    >stdout 2>stderr) &
 pid=$!
 first=""
