@@ -1,0 +1,44 @@
+#include "host/real_time.h"
+
+#include "device/keyboard.h"
+#include "device/runtime.h"
+
+namespace host {
+
+namespace {
+constexpr auto kLongestLag = std::chrono::milliseconds(250);
+constexpr int64_t kFramesToEnd = 70;
+}  // namespace
+
+void RealTimePacer::Start(device::Ticks t) {
+  wall_base_ = Clock::now();
+  ticks_base_ = t;
+}
+
+RealTimePacer::Clock::time_point RealTimePacer::Due(device::Ticks t) const {
+  return wall_base_ + std::chrono::microseconds(device::MicrosecondsFromTicks(t - ticks_base_));
+}
+
+void RealTimePacer::CatchUp(device::Ticks t) {
+  const auto now = Clock::now();
+  if (now - Due(t) > kLongestLag) Start(t);
+}
+
+void PressCtrlBreak() {
+  device::KeyDown(0x1D, false);
+  device::KeyDown(0x46, true);
+  device::KeyUp(0x46, true);
+  device::KeyUp(0x1D, false);
+}
+
+void EndRequest::Request(int64_t frame) {
+  if (requested()) return;
+  frame_ = frame;
+  PressCtrlBreak();
+}
+
+void EndRequest::CheckAtFrame(int64_t frame) const {
+  if (requested() && frame >= frame_ + kFramesToEnd) device::Halt(255);
+}
+
+}  // namespace host

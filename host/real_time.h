@@ -1,0 +1,43 @@
+// What the window and the terminal share: pacing the virtual clock by the wall clock,
+// and ending the program as Ctrl-Break does when the user closes it.
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+#include "device/clock.h"
+
+namespace host {
+
+class RealTimePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Virtual time t from now on maps to the wall clock as it runs.
+  void Start(device::Ticks t);
+  // The wall-clock time at which virtual time t is due.
+  Clock::time_point Due(device::Ticks t) const;
+  // Called when t is due and the wall clock is past it: when the machine has fallen far
+  // behind (a stopped process, a stalled host), time goes on from now instead of racing.
+  void CatchUp(device::Ticks t);
+
+ private:
+  Clock::time_point wall_base_ = {};
+  device::Ticks ticks_base_ = 0;
+};
+
+// The close button, SIGTERM and the like: Ctrl-Break is pressed for the program; if it
+// has not ended a second (70 frames) later, the run halts with code 255.
+class EndRequest {
+ public:
+  void Request(int64_t frame);  // presses Ctrl-Break the first time
+  bool requested() const { return frame_ >= 0; }
+  // At each frame: halts when the program did not end in time.
+  void CheckAtFrame(int64_t frame) const;
+
+ private:
+  int64_t frame_ = -1;
+};
+
+// Ctrl down, Break (E0 46) down and up, Ctrl up: the keyboard's Ctrl-Break.
+void PressCtrlBreak();
+
+}  // namespace host
