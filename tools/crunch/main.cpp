@@ -1,11 +1,13 @@
 // crunch: the screen pictures' art sources to the crunched arrays the program holds.
 //
 //   crunch --output pictures.cpp ART...     check and crunch, write the C++ file
-//   crunch --check ART...                   check and crunch, report the lengths only
+//   crunch --check [--rows] ART...          check and crunch, report the lengths (and the
+//                                           bytes each row takes) only
 //   crunch --preview OUT.png [STEP...] ART... draw the pictures one over another on a
 //       cleared screen and write a PNG. Steps between the pictures:
 //       --blank ROWS COLUMNS            blanks in attribute 07h (e.g. --blank 3-17 19-58)
 //       --write ROW COLUMN ATTR TEXT    a text in an attribute (hex), as the console would
+//       --rows                          report the bytes each row of the next pictures takes
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -26,7 +28,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: crunch --output FILE.cpp ART...\n"
                "       crunch --check ART...\n"
-               "       crunch --preview OUT.png [--blank ROWS COLUMNS | --write ROW COLUMN ATTR TEXT | ART]...\n");
+               "       crunch --preview OUT.png [--rows | --blank ROWS COLUMNS | --write ROW COLUMN ATTR TEXT | ART]...\n");
   return 2;
 }
 
@@ -49,13 +51,23 @@ bool Load(const std::string& path, bool strict, crunch::Picture& picture) {
     std::fprintf(stderr, "%s%s\n", strict ? "" : "warning: ", error.c_str());
     if (strict) return false;
     picture.crunched.bytes = crunch::CrunchShortest(picture.art);
+    picture.crunched.shortest = static_cast<int>(picture.crunched.bytes.size());
   }
   return true;
 }
 
-void Report(const crunch::Picture& picture) {
+void Report(const crunch::Picture& picture, bool rows = false) {
   std::printf("crunch: %s: %zu bytes (art %d, padding %d)\n", picture.art.name.c_str(), picture.crunched.bytes.size(),
               picture.crunched.shortest, picture.crunched.padding);
+  if (!rows) return;
+  // Bytes up to and including each new-line code (operands never equal it).
+  int row = picture.art.StartRow();
+  size_t line_start = 0;
+  for (size_t i = 0; i < picture.crunched.bytes.size(); ++i)
+    if (picture.crunched.bytes[i] == 0x18) {
+      std::printf("  row %2d: %zu\n", row++, i + 1 - line_start);
+      line_start = i + 1;
+    }
 }
 
 bool ParseRange(const std::string& word, int& first, int& last) {
@@ -72,9 +84,12 @@ void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
 int Preview(int argc, char** argv) {
   if (argc < 4) return Usage();
   device::PowerOn();
+  bool rows = false;
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--blank" && i + 2 < argc) {
+    if (arg == "--rows") {
+      rows = true;
+    } else if (arg == "--blank" && i + 2 < argc) {
       int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
       if (!ParseRange(argv[i + 1], r0, r1) || !ParseRange(argv[i + 2], c0, c1)) return Usage();
       for (int r = r0; r <= r1; ++r)
@@ -95,7 +110,7 @@ int Preview(int argc, char** argv) {
       if (!Load(arg, false, picture)) return 1;
       screens::DrawScreenImage(picture.crunched.bytes.data(), static_cast<uint16_t>(picture.art.offset),
                                static_cast<uint16_t>(picture.crunched.bytes.size()));
-      Report(picture);
+      Report(picture, rows);
     }
   }
   std::string error;
@@ -113,14 +128,16 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "--preview") return Preview(argc, argv);
   if (mode != "--output" && mode != "--check") return Usage();
-  const int first = mode == "--output" ? 3 : 2;
+  int first = mode == "--output" ? 3 : 2;
+  const bool rows = mode == "--check" && std::string(argv[first]) == "--rows";
+  if (rows) ++first;
   if (argc <= first) return Usage();
   std::vector<crunch::Picture> pictures;
   bool ok = true;
   for (int i = first; i < argc; ++i) {
     crunch::Picture picture;
     if (Load(argv[i], true, picture)) {
-      Report(picture);
+      Report(picture, rows);
       pictures.push_back(picture);
     } else {
       ok = false;
