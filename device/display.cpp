@@ -26,6 +26,15 @@ Ticks CurrentRetraceEnd() { return Now() - Now() % kDotsPerFrame + kRetraceEndOf
 }  // namespace
 
 // The waits jump the clock to the edge they wait for: polling the status bit never spins.
+// WaitVerticalRetrace is the two halves below, one after the other.
+void WaitWhileRetraceActive() {
+  if (VerticalRetraceActive()) AdvanceTo(CurrentRetraceEnd());
+}
+
+void WaitUntilRetraceActive() {
+  if (!VerticalRetraceActive()) AdvanceTo(NextRetraceStart());
+}
+
 void WaitVerticalRetrace() {
   if (VerticalRetraceActive()) AdvanceTo(CurrentRetraceEnd());
   AdvanceTo(NextRetraceStart());

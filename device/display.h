@@ -17,6 +17,8 @@ void LoadFont(const uint8_t* glyphs);   // INT 10h AX=1110h, BH=16, BL=0, CX=256
 void SetCursorShape(uint8_t start, uint8_t end);  // INT 10h AH=01h
 
 bool VerticalRetraceActive();  // bit 3 of port 3DAh
+void WaitWhileRetraceActive();  // returns at once when no retrace is under way
+void WaitUntilRetraceActive();  // returns at once when a retrace is under way
 void WaitVerticalRetrace();    // wait while active, then until active
 void WaitRetraceEnd();         // wait until active, then while active
 
