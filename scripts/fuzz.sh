@@ -17,7 +17,7 @@ ninja -C $build -j "$(nproc)" >/dev/null
 status=0
 for target in $build/tests/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
-  corpus=tests/fuzz/corpus/$name
+  corpus=$PWD/tests/fuzz/corpus/$name  # absolute: a target may change its directory
   mkdir -p "$corpus"
   work=$(mktemp -d)
   if [ "$mode" = long ]; then
