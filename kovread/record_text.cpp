@@ -43,16 +43,34 @@ constexpr size_t kLabelWidth = [] {
 void AppendNumber(std::string& out, uint64_t value) { out += std::to_string(value); }
 
 void AppendJsonString(std::string& out, std::string_view cp437) {
+  const std::array<Utf8Code, 256>& table = Utf8Table();
   out += '"';
   for (const char c : cp437) {
     // Every other code comes out as a printable glyph, never as a control character.
     if (c == '"' || c == '\\') out += '\\';
-    AppendCp437(out, reinterpret_cast<const uint8_t*>(&c), 1);
+    const Utf8Code& code = table[static_cast<uint8_t>(c)];
+    out.append(code.bytes.data(), code.length);
   }
   out += '"';
 }
 
-void AppendCsvField(std::string& out, std::string_view utf8) {
+// Code page 437 bytes as one field. Line breaks cannot occur (they come out as glyphs),
+// so a comma or a quote is what calls for quoting.
+void AppendCsvField(std::string& out, std::string_view cp437) {
+  bool quoted = false;
+  for (const char c : cp437) quoted |= c == ',' || c == '"';
+  if (quoted) out += '"';
+  const std::array<Utf8Code, 256>& table = Utf8Table();
+  for (const char c : cp437) {
+    if (c == '"') out += '"';
+    const Utf8Code& code = table[static_cast<uint8_t>(c)];
+    out.append(code.bytes.data(), code.length);
+  }
+  if (quoted) out += '"';
+}
+
+// A file name, printable UTF-8 already, as one field.
+void AppendCsvName(std::string& out, std::string_view utf8) {
   if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += utf8;
     return;
@@ -153,16 +171,12 @@ void AppendCsvHeader(std::string& out) {
 
 void AppendCsvRecord(std::string& out, const form::ApplicationRecord& record, std::string_view name,
                      uint64_t record_index) {
-  AppendCsvField(out, name);
+  AppendCsvName(out, name);
   out += ',';
   AppendNumber(out, record_index);
-  std::string value;
   for (const FieldInfo& field : kApplicationFields) {
     out += ',';
-    value.clear();
-    const std::string_view bytes = FieldBytes(record, field);
-    AppendCp437(value, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    AppendCsvField(out, value);
+    AppendCsvField(out, FieldBytes(record, field));
   }
   out += "\r\n";
 }
