@@ -78,6 +78,7 @@ bool ParseHeader(const std::string& line, int number, Art& art, std::string& err
     }
   } else if (key == "rows") {
     art.rows_given = true;
+    art.rows_line = number;
     for (size_t i = 1; i < words.size(); ++i) {
       int first = 0, last = 0;
       if (!ParseRange(words[i], first, last) || first < 1 || last > kRows) {

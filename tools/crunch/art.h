@@ -67,6 +67,7 @@ struct Art {
   int max_padding = 8;
   std::array<bool, kRows + 1> rows{};  // rows[r]: row r (1-based) is written
   bool rows_given = false;
+  int rows_line = 0;  // file line of the "rows" header
   Region columns{1, kRows, 1, kColumns};
   std::vector<Region> leave;
   std::vector<int> leave_lines;

@@ -65,7 +65,8 @@ void CheckRows(const Art& art, Reporter& report) {
     if (first != 0 && !art.rows[row]) {
       report.Cell(report.LayerLine(row, 0), row, first, "writes a row the picture must leave alone");
     } else if (first == 0 && art.rows[row]) {
-      report.Cell(report.LayerLine(row, 0), row, art.StartColumn(), "row is listed in \"rows\" but writes nothing");
+      report.Cell(report.LayerLine(row, art.rows_line), row, art.StartColumn(),
+                  "row is listed in \"rows\" but writes nothing");
     }
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = art.At(row, column);
