@@ -27,9 +27,14 @@ class NullHost : public device::HostLink {
   void OnFrame(int64_t) override {}
 };
 
+char scratch[] = "/tmp/kov-fuzz-XXXXXX";
+
 void EnterScratchDirectory() {
-  char pattern[] = "/tmp/kov-fuzz-XXXXXX";
-  if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
+  std::atexit([] {
+    unlink("APPLY.KOV");
+    rmdir(scratch);
+  });
 }
 
 }  // namespace
