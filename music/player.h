@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace music {
 
@@ -20,10 +21,19 @@ extern std::array<uint8_t, 9> ChannelLevels;
 // Start-up of the player, before the program's own start sequence: writes its
 // version line through the console when the last program argument is "/#".
 void InitMusicPlayer();
-void StartTune(const Tune& tune);
+// Stops any tune, resets the chip and the fade and plays the tune from its first
+// order entry on the timer tick. A module that fails the format's checks does not
+// play (false); the program's own tunes always pass.
+bool StartTune(const Tune& tune);
 void ReadChannelLevels();
 void FadeOutMusic();
 void StopMusic();
 void ReleaseMusicMemory();
+
+// The version line that "/#" shows, without the leading dash.
+std::string VersionLine();
+bool MusicPlaying();
+class OplTap;
+const OplTap& Tap();  // the chip as the player left it (for tests and dumps)
 
 }  // namespace music

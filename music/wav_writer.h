@@ -1,0 +1,32 @@
+// A 16-bit PCM WAV file written as it goes; the sizes in its header are filled in
+// when it is closed.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace music {
+
+class WavWriter {
+ public:
+  WavWriter() = default;
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter() { Close(); }
+
+  bool Open(const std::string& path, int rate_hz, int channels);
+  // frames of interleaved samples, channels each.
+  bool Write(const int16_t* samples, int frames);
+  bool Close();
+  bool is_open() const { return file_ != nullptr; }
+  int64_t frames_written() const { return frames_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int rate_hz_ = 0;
+  int channels_ = 0;
+  int64_t frames_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace music

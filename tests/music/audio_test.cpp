@@ -1,0 +1,132 @@
+// The audio side: the tunes rendered from the tap's timestamped writes, with each
+// emulator, into memory and into a WAV file; and adplay playing the .hsc files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "device/machine.h"
+#include "device/runtime.h"
+#include "music/audio_render.h"
+#include "music/player.h"
+#include "music/wav_capture.h"
+#include "tests/music/music_helpers.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using music_testing::Measure;
+using music_testing::RunTicks;
+
+class AudioTest : public testing_support::MachineTest {
+ protected:
+  void TearDown() override {
+    music::StopMusic();
+    music::FinishWavCapture();
+    music::CloseAudio();
+    music::SelectEmulator("nuked");
+    MachineTest::TearDown();
+  }
+};
+
+// Plays a tune for the given ticks, rendering as the clock goes, as a device would.
+std::vector<int16_t> Render(const music::Tune& tune, int ticks, int rate_hz = music::kOplRateHz) {
+  music::OpenAudio(rate_hz, device::Now());
+  music::StartTune(tune);
+  std::vector<int16_t> samples;
+  for (int i = 0; i < ticks; ++i) {
+    RunTicks(1);
+    const int64_t frames = music::FramesUntil(device::Now());
+    const size_t at = samples.size();
+    samples.resize(at + static_cast<size_t>(frames) * 2);
+    music::RenderAudio(samples.data() + at, static_cast<int>(frames));
+  }
+  music::StopMusic();
+  music::CloseAudio();
+  return samples;
+}
+
+void ExpectMusic(const std::vector<int16_t>& samples, int channels) {
+  const auto stats = Measure(samples, channels);
+  EXPECT_GT(stats.rms, 0.03) << "not silence";
+  EXPECT_LT(stats.rms, 0.5);
+  EXPECT_LT(stats.peak, 0.99) << "no clipping";
+  EXPECT_LT(stats.zero_crossing_rate, 0.2) << "not noise";
+}
+
+TEST_F(AudioTest, BothTunesRenderAsMusicAndTheSameRunGivesTheSameSamples) {
+  for (const music::Tune* tune : {&music::Tune1, &music::Tune2}) {
+    SetUp();  // both runs from power-on
+    const auto first = Render(*tune, 273);  // 15 seconds
+    EXPECT_NEAR(static_cast<double>(first.size()) / 2, 15.0 * music::kOplRateHz, 0.05 * music::kOplRateHz);
+    ExpectMusic(first, 2);
+    SetUp();
+    const auto second = Render(*tune, 273);
+    ASSERT_EQ(second.size(), first.size());
+    size_t differ = 0;
+    while (differ < first.size() && first[differ] == second[differ]) ++differ;
+    EXPECT_EQ(differ, first.size()) << "the runs part at sample " << differ;
+  }
+}
+
+TEST_F(AudioTest, EveryEmulatorPlaysTheTune) {
+  for (const music::EmulatorInfo& emulator : music::Emulators()) {
+    SCOPED_TRACE(std::string(emulator.name));
+    ASSERT_TRUE(music::SelectEmulator(emulator.name));
+    EXPECT_EQ(music::SelectedEmulator(), emulator.name);
+    ExpectMusic(Render(music::Tune1, 182, 44100), 2);
+  }
+  EXPECT_FALSE(music::SelectEmulator("adlib gold"));
+  EXPECT_EQ(music::SelectedEmulator(), music::Emulators().back().name);
+}
+
+TEST_F(AudioTest, RenderingWithNoAudioOpenGivesSilence) {
+  std::vector<int16_t> samples(512, 123);
+  music::RenderAudio(samples.data(), 256);
+  for (int16_t s : samples) EXPECT_EQ(s, 0);
+}
+
+TEST_F(AudioTest, WavCaptureWritesTheWholeRunAndFinishesOnTheWayOut) {
+  const std::string path = music_testing::TempPath("capture.wav");
+  ASSERT_TRUE(music::StartWavCapture(path));
+  music::StartTune(music::Tune2);
+  RunTicks(182);  // ten seconds of music
+  music::StopMusic();
+  device::AdvanceBy(device::TicksFromMilliseconds(1000));  // and one of silence
+  const device::Ticks end = device::Now();
+  EXPECT_THROW(device::Halt(0), testing_support::Halted);
+  EXPECT_FALSE(music::WavCaptureActive());
+  music_testing::Wav wav;
+  ASSERT_TRUE(music_testing::ReadWav(path, wav));
+  EXPECT_EQ(wav.rate_hz, music::kOplRateHz);
+  EXPECT_EQ(wav.channels, 2);
+  const double seconds = static_cast<double>(end) / device::kDotHz;
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / 2, seconds * music::kOplRateHz, 2.0);
+  const size_t music_end = static_cast<size_t>(10.0 * music::kOplRateHz) * 2;
+  ExpectMusic(std::vector<int16_t>(wav.samples.begin(), wav.samples.begin() + static_cast<ptrdiff_t>(music_end)), 2);
+  const auto tail = Measure(std::vector<int16_t>(wav.samples.end() - 20000, wav.samples.end()), 2);
+  EXPECT_LT(tail.rms, 0.001) << "silence after the stop";
+  std::filesystem::remove(path);
+}
+
+TEST(Adplay, PlaysBothModulesAsMusic) {
+  if (std::system("command -v adplay >/dev/null 2>&1") != 0) GTEST_SKIP() << "adplay is not installed";
+  for (const char* name : {"tune1", "tune2"}) {
+    SCOPED_TRACE(name);
+    const std::string hsc = std::string(TUNE_HSC_DIR) + "/" + name + ".hsc";
+    const std::string wav_path = music_testing::TempPath(std::string(name) + "_adplay.wav");
+    // adplay plays the list once (-o) and stops; a minute is time enough either way.
+    const std::string command = "timeout 60 adplay -q -o -O disk -d '" + wav_path + "' -e nuked --stereo '" + hsc +
+                                "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    music_testing::Wav wav;
+    ASSERT_TRUE(music_testing::ReadWav(wav_path, wav));
+    EXPECT_GT(static_cast<double>(wav.samples.size()) / wav.channels / wav.rate_hz, 60.0) << "a minute or more";
+    ExpectMusic(wav.samples, wav.channels);
+    std::filesystem::remove(wav_path);
+  }
+}
+
+}  // namespace
