@@ -88,12 +88,10 @@ TEST(HelpPagesRun, MenuItemFourShowsThePagesAndEnterReturnsToTheMenu) {
     const std::string area = AreaAttributes(page2_attrs, row);
     for (size_t i = 0; i < area.size(); i += 2) EXPECT_EQ(area[i], '0') << "row " << row << " column " << 19 + i / 2;
   }
-  // PgUp draws page 1's picture again without clearing, which brings page 1 back whole
-  // when the picture covers the text area and the counter (a picture that leaves them
-  // empty leaves page 2 as it is).
-  const bool picture_covers_page = Columns(page1[19], 20, 21) != " ";
-  EXPECT_EQ(Lines(ReadFileText(dir + "/p1b.txt")), picture_covers_page ? page1 : page2);
-  EXPECT_EQ(Lines(ReadFileText(dir + "/p1b.att")), picture_covers_page ? page1_attrs : page2_attrs);
+  // PgUp draws page 1's picture again without clearing: it covers every cell page 2 changed.
+  EXPECT_EQ(Columns(page1[19], 20, 21), "1");
+  EXPECT_EQ(Lines(ReadFileText(dir + "/p1b.txt")), page1);
+  EXPECT_EQ(Lines(ReadFileText(dir + "/p1b.att")), page1_attrs);
   // Lower-case q is not PgDn.
   EXPECT_EQ(Lines(ReadFileText(dir + "/p2q.txt")), page2);
   // Enter goes back to the menu, drawn afresh (its ticker row has moved on).

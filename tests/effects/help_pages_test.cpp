@@ -168,9 +168,10 @@ TEST_F(HelpPagesTest, PgDnAndPgUpAndTheirCapitalLettersSwitchThePages) {
   const auto expected = Expected(keys);
   ASSERT_EQ(shown.size(), keys.size() - 1) << "Enter did not leave at once";
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(Difference(shown[i], expected[i]), "") << "after " << Name(keys[i]);
-  // The page counter: a white "2" on page 2.
+  // The page counter: a white "2" on page 2; page 1's picture covers all that page 2 changed.
   EXPECT_EQ(shown[0][(19 * 80 + 20) * 2], '2');
   EXPECT_EQ(shown[0][(19 * 80 + 20) * 2 + 1], 0x0F);
+  EXPECT_EQ(Difference(shown[2], page_one_), "");
   EXPECT_EQ(shell::MenuKey, 13);
 }
 
