@@ -132,7 +132,8 @@ testing_support::RunResult RunLimited(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     execv(KOVAPPLY_BINARY, const_cast<char* const*>(argv.data()));
-    _exit(127);
+    // Without root's privileges the binary may lie out of reach.
+    _exit(limits.unprivileged && RunningAsRoot() ? kCannotDropPrivileges : 127);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -26,12 +26,15 @@ void ExpectRunTimeError(const testing_support::RunResult& run, int code) {
   EXPECT_TRUE(std::regex_match(run.standard_output, std::regex(pattern))) << run.standard_output;
 }
 
-testing_support::RunResult RunUnprivileged(const std::string& dir) {
-  auto run = RunLimited(SaveArguments(), dir, {.unprivileged = true});
-  if (run.exit_code == kCannotDropPrivileges)
-    ADD_FAILURE() << "running as root and cannot switch to an unprivileged user to make mode bits count";
-  return run;
-}
+// As root, mode bits count only for another user: the run switches to nobody. Where that
+// cannot be done the test says so and is skipped; the immutable flag tests below cover root.
+#define RUN_UNPRIVILEGED(run, dir)                                                             \
+  const auto run = RunLimited(SaveArguments(), dir, {.unprivileged = true});                   \
+  if (run.exit_code == kCannotDropPrivileges) {                                                \
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);                      \
+    GTEST_SKIP() << "running as root and cannot run kovapply as an unprivileged user, so mode " \
+                    "bits cannot be tested here";                                              \
+  }
 
 TEST(SaveFault, ReadOnlyFileIsNotReplaced) {
   const std::string dir = MakeTempDirectory("save-read-only-file");
@@ -41,25 +44,32 @@ TEST(SaveFault, ReadOnlyFileIsNotReplaced) {
   GiveToRunUser(dir);
   GiveToRunUser(file);
   // At start the file cannot be opened for writing, so the record starts empty.
-  ExpectRunTimeError(RunUnprivileged(dir), 5);
-  EXPECT_EQ(ReadBytes(file), kEarlier);
-  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
-}
-
-// Root writes through mode bits; an immutable file refuses even root.
-TEST(SaveFault, ImmutableFileIsNotReplaced) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "setting the immutable flag needs root";
-  const std::string dir = MakeTempDirectory("save-immutable-file");
-  const std::string file = dir + "/APPLY.KOV";
-  WriteBytes(file, kEarlier);
-  if (std::system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "this file system has no immutable flag";
-  const auto run = RunLimited(SaveArguments(), dir, {});
-  std::system(("chattr -i '" + file + "'").c_str());
+  RUN_UNPRIVILEGED(run, dir);
   ExpectRunTimeError(run, 5);
   EXPECT_EQ(ReadBytes(file), kEarlier);
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
 }
+
+// Root writes through mode bits; the immutable flag refuses even root, on the file itself
+// or on its directory.
+class Immutable : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Immutable, SaveIsRefused) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "setting the immutable flag needs root";
+  const std::string dir = MakeTempDirectory(std::string("save-immutable-") + GetParam());
+  const std::string file = dir + "/APPLY.KOV";
+  WriteBytes(file, kEarlier);
+  const std::string target = std::string(GetParam()) == "file" ? file : dir;
+  if (std::system(("chattr +i '" + target + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "this file system has no immutable flag";
+  const auto run = RunLimited(SaveArguments(), dir, {});
+  EXPECT_EQ(std::system(("chattr -i '" + target + "'").c_str()), 0);
+  ExpectRunTimeError(run, 5);
+  EXPECT_EQ(ReadBytes(file), kEarlier);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Immutable, ::testing::Values("file", "directory"));
 
 TEST(SaveFault, ReadOnlyDirectory) {
   const std::string dir = MakeTempDirectory("save-read-only-directory");
@@ -68,7 +78,7 @@ TEST(SaveFault, ReadOnlyDirectory) {
   GiveToRunUser(file);
   GiveToRunUser(dir);
   ::chmod(dir.c_str(), 0555);
-  const auto run = RunUnprivileged(dir);
+  RUN_UNPRIVILEGED(run, dir);
   ::chmod(dir.c_str(), 0755);
   ExpectRunTimeError(run, 5);
   EXPECT_EQ(ReadBytes(file), kEarlier);
