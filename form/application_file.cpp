@@ -51,7 +51,10 @@ uint16_t RefuseReplacing() {
 
 void WriteRecord() {
   if (Pending()) return;
-  if (file_handle == kNoHandle) return device::SetIOResult(kFileNotOpen);
+  if (file_handle == kNoHandle) {
+    device::SetIOResult(kFileNotOpen);
+    return;
+  }
   const dos::Result written = dos::Write(file_handle, &Application, sizeof Application);
   if (written.error != 0) device::SetIOResult(written.error);
   else if (written.value != sizeof Application) device::SetIOResult(kShortWrite);
@@ -93,9 +96,15 @@ void LoadApplication() {
 void CreateApplicationFile() {
   ReleaseHandle();
   if (Pending()) return;
-  if (const uint16_t refusal = RefuseReplacing()) return device::SetIOResult(refusal);
+  if (const uint16_t refusal = RefuseReplacing()) {
+    device::SetIOResult(refusal);
+    return;
+  }
   const dos::Result created = dos::Create(kTemporaryFileName);
-  if (created.error != 0) return device::SetIOResult(created.error);
+  if (created.error != 0) {
+    device::SetIOResult(created.error);
+    return;
+  }
   file_handle = created.value;
   temporary_file_exists = true;
   // Whatever way the program ends before the rename, the temporary file goes with it.
