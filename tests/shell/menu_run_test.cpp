@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/cp437.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -12,6 +13,19 @@ namespace {
 using testing_support::MakeTempDirectory;
 using testing_support::ReadFileText;
 using testing_support::RunHeadless;
+
+// Columns [first, first + count) of a UTF-8 dump line, as UTF-8.
+std::string Columns(const std::string& line, size_t first, size_t count) {
+  std::string out;
+  size_t column = 0;
+  for (size_t pos = 0; pos < line.size();) {
+    const size_t start = pos;
+    device::DecodeUtf8(line, pos);
+    if (column >= first && column < first + count) out += line.substr(start, pos - start);
+    ++column;
+  }
+  return out;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -36,8 +50,8 @@ TEST(MenuRun, StartsIntoTheMenuAndTheFifthItemEndsWithZero) {
   const auto attrs = Lines(ReadFileText(dir + "/m.att"));
   ASSERT_EQ(text.size(), 25u);
   ASSERT_EQ(attrs.size(), 25u);
-  EXPECT_EQ(text[12].substr(27, 26), "     APPLY F0R \"KOV\"      ");
-  EXPECT_EQ(text[16].substr(27, 26), "     GET THE FUCK OUT!    ");
+  EXPECT_EQ(Columns(text[12], 27, 26), "     APPLY F0R \"KOV\"      ");
+  EXPECT_EQ(Columns(text[16], 27, 26), "     GET THE FUCK OUT!    ");
   EXPECT_EQ(attrs[12].substr(54, 52), Repeat("2A", 26));
   EXPECT_EQ(attrs[13].substr(54, 52), Repeat("07", 26));
 }

@@ -135,6 +135,7 @@ TEST_F(MenuTest, TickerPlacesBeyondAShorterTextAreBlank) {
 
 TEST_F(MenuTest, ShiftTickerMoves37CharactersAndNoAttributes) {
   device::VideoRam& memory = device::VideoMemory();
+  const std::string left_of_ticker = ScreenText(21, 20, 1);
   for (int column = 21; column <= 58; ++column) {
     memory[static_cast<size_t>(3360 + column * 2)] = static_cast<uint8_t>('A' + column - 21);
     memory[static_cast<size_t>(3360 + column * 2 + 1)] = static_cast<uint8_t>(column);
@@ -142,7 +143,7 @@ TEST_F(MenuTest, ShiftTickerMoves37CharactersAndNoAttributes) {
   shell::ShiftTicker(shell::kTickerFirstOffset);
   EXPECT_EQ(ScreenText(21, 21, 38), std::string("BCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdeff"));
   EXPECT_EQ(ScreenAttribute(21, 21), 21);
-  EXPECT_EQ(ScreenText(21, 20, 1), " ");  // column 21 untouched
+  EXPECT_EQ(ScreenText(21, 20, 1), left_of_ticker);  // column 21 untouched
 }
 
 }  // namespace
