@@ -1,0 +1,286 @@
+// The terminal front end: the display as text on the alternate screen, redrawn by
+// difference, keys decoded from the terminal's bytes, paced by the emulated clock.
+// The terminal is put back as it was on every way out: the program's end, Ctrl-Break,
+// SIGINT/SIGTERM/SIGHUP (which press Ctrl-Break for the program) and crash signals.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "device/keyboard.h"
+#include "device/machine.h"
+#include "device/snapshot.h"
+#include "host/front_end.h"
+#include "host/real_time.h"
+#include "host/terminal_input.h"
+#include "host/terminal_painter.h"
+
+namespace host {
+
+namespace {
+
+constexpr int64_t kPressFrames = 2;  // a key from the terminal is held for 2 frames
+constexpr auto kEscapeWait = std::chrono::milliseconds(60);
+
+// Set by signal handlers, read at the next wait.
+std::atomic<int> end_signal{0};
+std::atomic<bool> resized{false};
+std::atomic<bool> continued{false};
+
+// What a crash handler needs to put the terminal back, set up before the handlers.
+struct termios saved_modes;
+bool modes_saved = false;
+std::atomic<bool> terminal_entered{false};
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+void WriteAll(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: only write and tcsetattr.
+void LeaveTerminal() {
+  if (!terminal_entered.exchange(false)) return;
+  WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+  if (modes_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
+}
+
+void OnEndSignal(int signal) { end_signal = signal; }
+void OnResize(int) { resized = true; }
+void OnContinue(int) { continued = true; }
+void OnCrash(int signal) {
+  LeaveTerminal();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void SetHandler(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+bool EnterRawMode() {
+  struct termios raw = saved_modes;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0;
+}
+
+class Terminal final : public FrontEnd {
+ public:
+  explicit Terminal(const HostOptions& options)
+      : encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
+        painter_(Style(options)) {}
+  ~Terminal() override { Finish(); }
+
+  static TerminalStyle Style(const HostOptions& options) {
+    TerminalStyle style;
+    style.depth = ColourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"));
+    style.cp437 = options.cp437_output;
+    style.blink = !options.no_blink;
+    // A BBS client may take any query or private mode for a command: none is sent.
+    style.synchronized = !options.cp437_output;
+    return style;
+  }
+
+  bool Start(std::string& error) override {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      error = "the terminal front end needs a terminal on standard input and output";
+      return false;
+    }
+    if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
+      error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+      return false;
+    }
+    modes_saved = true;
+    for (int signal : kCrashSignals) SetHandler(signal, OnCrash);
+    for (int signal : kEndSignals) SetHandler(signal, OnEndSignal);
+    SetHandler(SIGWINCH, OnResize);
+    SetHandler(SIGCONT, OnContinue);
+    Enter();
+    pacer_.Start(device::Now());
+    return true;
+  }
+
+  void SyncTo(device::Ticks t) override {
+    for (;;) {
+      HandleSignals();
+      ReadInput();
+      const auto now = RealTimePacer::Clock::now();
+      const auto due = pacer_.Due(t);
+      if (now >= due) break;
+      auto wait = due - now;
+      if (!pending_.empty()) wait = std::min<RealTimePacer::Clock::duration>(wait, kEscapeWait);
+      InputReady(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    }
+    pacer_.CatchUp(t);
+  }
+
+  void OnFrame(int64_t frame) override {
+    frame_ = frame;
+    end_.CheckAtFrame(frame);
+    if (held_ && frame >= release_frame_) ReleaseKey();
+    HandleSignals();
+    device::TakeSnapshot(snapshot_);
+    BuildTerminalFrame(snapshot_, terminal_frame_);
+    Draw();
+  }
+
+  void Finish() override {
+    LeaveTerminal();
+    if (!modes_saved) return;
+    for (int signal : kEndSignals) SetHandler(signal, SIG_DFL);
+    for (int signal : kCrashSignals) SetHandler(signal, SIG_DFL);
+  }
+
+ private:
+  void Enter() {
+    EnterRawMode();
+    WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
+    terminal_entered = true;
+    MeasureSize();
+  }
+
+  void MeasureSize() {
+    struct winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+      columns_ = size.ws_col;
+      rows_ = size.ws_row;
+    }
+    too_small_ = columns_ < device::kTextColumns || rows_ < device::kTextRows;
+    painter_.SetOrigin(too_small_ ? 0 : (rows_ - device::kTextRows) / 2,
+                       too_small_ ? 0 : (columns_ - device::kTextColumns) / 2);
+    painter_.Invalidate();
+    out_ = "\x1b[0m\x1b[2J";
+    if (too_small_) {
+      char message[160];
+      std::snprintf(message, sizeof message,
+                    "\x1b[1;1Hkovapply needs 80 x 25; this is %d x %d.",
+                    columns_, rows_);
+      out_ += message;
+    }
+    WriteAll(out_.data(), out_.size());
+  }
+
+  void Draw() {
+    if (too_small_ || !terminal_entered) return;
+    out_.clear();
+    painter_.Paint(terminal_frame_, out_);
+    if (!out_.empty()) WriteAll(out_.data(), out_.size());
+  }
+
+  void HandleSignals() {
+    if (const int signal = end_signal.exchange(0)) {
+      end_.Request(frame_);
+      // The terminal hung up: nothing more can be shown, and nobody will press a key.
+      if (signal == SIGHUP) LeaveTerminal();
+    }
+    if (continued.exchange(false) && terminal_entered) {
+      Enter();  // after a stop the shell may have reset the modes
+      resized = false;
+    }
+    if (resized.exchange(false) && terminal_entered) {
+      MeasureSize();
+      Draw();
+    }
+  }
+
+  void ReadInput() {
+    char buffer[256];
+    while (InputReady(0)) {
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) {
+        input_closed_ = true;  // end of input: the terminal hung up
+        break;
+      }
+      if (pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
+      pending_.append(buffer, static_cast<size_t>(n));
+    }
+    if (pending_.empty()) return;
+    const bool flush = RealTimePacer::Clock::now() - pending_since_ >= kEscapeWait;
+    keys_.clear();
+    const size_t used = DecodeTerminalInput(pending_, encoding_, flush, keys_);
+    pending_.erase(0, used);
+    if (!pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
+    for (const KeyStroke& key : keys_) Press(key);
+  }
+
+  // Down now, up two frames on (or when the next key comes).
+  void Press(const KeyStroke& key) {
+    if (held_) ReleaseKey();
+    if (key.ctrl) device::KeyDown(0x1D, false);
+    if (key.shift) device::KeyDown(0x2A, false);
+    device::KeyDown(key.scan, key.extended, key.layout_character);
+    held_ = true;
+    held_key_ = key;
+    release_frame_ = device::FrameCount() + kPressFrames;
+  }
+
+  void ReleaseKey() {
+    held_ = false;
+    device::KeyUp(held_key_.scan, held_key_.extended);
+    if (held_key_.shift) device::KeyUp(0x2A, false);
+    if (held_key_.ctrl) device::KeyUp(0x1D, false);
+  }
+
+  // Waits up to timeout_ms for input (only sleeps once the input is closed or the
+  // terminal left); true when there is some.
+  bool InputReady(int timeout_ms) {
+    const bool reading = terminal_entered && !input_closed_;
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, reading ? 1 : 0, timeout_ms) <= 0 || !reading) return false;
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) input_closed_ = !(input.revents & POLLIN);
+    return (input.revents & POLLIN) != 0;
+  }
+
+  InputEncoding encoding_;
+  bool input_closed_ = false;
+  TerminalPainter painter_;
+  RealTimePacer pacer_;
+  EndRequest end_;
+  device::DisplaySnapshot snapshot_;
+  TerminalFrame terminal_frame_;
+  std::string out_;
+  int columns_ = 80, rows_ = 25;
+  bool too_small_ = false;
+  int64_t frame_ = 0;
+  std::string pending_;
+  RealTimePacer::Clock::time_point pending_since_ = {};
+  std::vector<KeyStroke> keys_;
+  bool held_ = false;
+  KeyStroke held_key_;
+  int64_t release_frame_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeTerminal(const HostOptions& options, std::string&) {
+  return std::make_unique<Terminal>(options);
+}
+
+}  // namespace host

@@ -1,0 +1,211 @@
+#include "host/terminal_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "device/cp437.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kColumns = device::kTextColumns;
+constexpr int kRows = device::kTextRows;
+
+uint32_t Red(uint32_t rgb) { return rgb >> 16 & 0xFF; }
+uint32_t Green(uint32_t rgb) { return rgb >> 8 & 0xFF; }
+uint32_t Blue(uint32_t rgb) { return rgb & 0xFF; }
+
+uint32_t Distance(uint32_t a, uint32_t b) {
+  const int dr = static_cast<int>(Red(a)) - static_cast<int>(Red(b));
+  const int dg = static_cast<int>(Green(a)) - static_cast<int>(Green(b));
+  const int db = static_cast<int>(Blue(a)) - static_cast<int>(Blue(b));
+  return static_cast<uint32_t>(dr * dr * 3 + dg * dg * 4 + db * db * 2);
+}
+
+// The nearest xterm 256-colour entry from the 6x6x6 cube (16-231) or the grey ramp
+// (232-255); 0-15 are left out because terminals theme them.
+int Nearest256(uint32_t rgb) {
+  static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const auto level = [](uint32_t v) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i)
+      if (std::abs(kLevels[i] - static_cast<int>(v)) < std::abs(kLevels[best] - static_cast<int>(v))) best = i;
+    return best;
+  };
+  const int r = level(Red(rgb)), g = level(Green(rgb)), b = level(Blue(rgb));
+  const uint32_t cube = 0xFF000000u | static_cast<uint32_t>(kLevels[r]) << 16 |
+                        static_cast<uint32_t>(kLevels[g]) << 8 | static_cast<uint32_t>(kLevels[b]);
+  const uint32_t mean = (Red(rgb) + Green(rgb) + Blue(rgb)) / 3;
+  const int grey_step = mean < 8 ? 0 : std::min(23, static_cast<int>((mean - 8 + 5) / 10));
+  const uint32_t grey_value = static_cast<uint32_t>(8 + 10 * grey_step);
+  const uint32_t grey = 0xFF000000u | grey_value << 16 | grey_value << 8 | grey_value;
+  return Distance(rgb, grey) < Distance(rgb, cube) ? 232 + grey_step : 16 + 36 * r + 6 * g + b;
+}
+
+// The 16 text colours as the VGA's power-on DAC has them, in PC order.
+constexpr std::array<uint32_t, 16> kPcColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// PC colour number to ANSI colour number (blue and red swap places).
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int Nearest16(uint32_t rgb) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i)
+    if (Distance(rgb, kPcColours[static_cast<size_t>(i)]) < Distance(rgb, kPcColours[static_cast<size_t>(best)]))
+      best = i;
+  return best;
+}
+
+// Cells holding codes a BBS client acts on go out as a look-alike that it shows.
+uint8_t SafeCp437(uint8_t code) {
+  switch (code) {
+    case 0x00: return 0x20;
+    case 0x07: return 0xF9;  // bullet
+    case 0x08: return 0xDB;  // inverse bullet
+    case 0x09: return 'o';   // circle
+    case 0x0A: return 0xDB;  // inverse circle
+    case 0x0D: return 0xEB;  // note
+    case 0x1B: return '<';   // left arrow
+    case 0x7F: return '^';   // house
+    default: return code;
+  }
+}
+
+}  // namespace
+
+ColourDepth ColourDepthFor(const char* colorterm, const char* term) {
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return ColourDepth::kTrueColour;
+  if (term && std::strstr(term, "256color")) return ColourDepth::k256;
+  return ColourDepth::k16;
+}
+
+std::string ColourParameters(uint32_t rgb, ColourDepth depth, bool background) {
+  std::string p;
+  switch (depth) {
+    case ColourDepth::kTrueColour:
+      p = background ? "48;2;" : "38;2;";
+      p += std::to_string(Red(rgb)) + ";" + std::to_string(Green(rgb)) + ";" + std::to_string(Blue(rgb));
+      break;
+    case ColourDepth::k256:
+      p = (background ? "48;5;" : "38;5;") + std::to_string(Nearest256(rgb));
+      break;
+    case ColourDepth::k16: {
+      const int pc = Nearest16(rgb);
+      const int base = (pc >= 8 ? (background ? 100 : 90) : (background ? 40 : 30));
+      p = std::to_string(base + kAnsiOfPc[pc & 7]);
+      break;
+    }
+  }
+  return p;
+}
+
+void AppendGlyph(std::string& out, uint8_t code, bool cp437) {
+  if (cp437) out += static_cast<char>(SafeCp437(code));
+  else device::AppendUtf8(out, device::Cp437ToUnicode(code));
+}
+
+void TerminalPainter::SetOrigin(int row, int column) {
+  if (row == origin_row_ && column == origin_column_) return;
+  origin_row_ = row;
+  origin_column_ = column;
+  valid_ = false;
+}
+
+bool TerminalPainter::SameColours(const TerminalCell& cell) const {
+  return colours_known_ && cell.foreground == colours_.foreground && cell.background == colours_.background &&
+         (cell.blink && style_.blink) == colours_.blink;
+}
+
+void TerminalPainter::SetColours(const TerminalCell& cell, std::string& out) {
+  if (SameColours(cell)) return;
+  const bool blink = cell.blink && style_.blink;
+  std::string parameters;
+  const auto add = [&](const std::string& p) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += p;
+  };
+  if (!colours_known_) add("0");
+  if (!colours_known_ ? blink : blink != colours_.blink) add(blink ? "5" : "25");
+  if (!colours_known_ || cell.foreground != colours_.foreground)
+    add(ColourParameters(cell.foreground, style_.depth, false));
+  if (!colours_known_ || cell.background != colours_.background)
+    add(ColourParameters(cell.background, style_.depth, true));
+  out += "\x1b[" + parameters + "m";
+  colours_ = cell;
+  colours_.blink = blink;
+  colours_known_ = true;
+}
+
+void TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, std::string& out) {
+  if (row == row_ && column == column_) return;
+  std::string best;
+  if (row == row_ && column_ >= 0 && column > column_) {
+    const int gap = column - column_;
+    best = "\x1b[" + (gap > 1 ? std::to_string(gap) : std::string()) + "C";
+    // Writing the unchanged cells again is shorter when they have the current colours.
+    std::string again;
+    bool same = true;
+    for (int c = column_; c < column && same; ++c) {
+      same = SameColours(frame.at(row, c));
+      AppendGlyph(again, frame.at(row, c).code, style_.cp437);
+    }
+    if (same && again.size() <= best.size()) best = again;
+  } else if (row == row_ && column_ >= 0) {
+    best = "\x1b[" + std::to_string(origin_column_ + column + 1) + "G";
+  } else if (column == column_ && row == row_ + 1 && row_ >= 0) {
+    best = "\x1b[B";
+  } else {
+    best = "\x1b[" + std::to_string(origin_row_ + row + 1) + ";" + std::to_string(origin_column_ + column + 1) + "H";
+  }
+  out += best;
+  row_ = row;
+  column_ = column;
+}
+
+void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
+  const size_t begin = out.size();
+  if (style_.synchronized) out += "\x1b[?2026h";
+  const size_t body = out.size();
+  if (!valid_) {
+    colours_known_ = false;
+    row_ = column_ = -1;
+  }
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const TerminalCell& cell = frame.at(row, column);
+      if (valid_ && cell == shown_.at(row, column)) continue;
+      MoveTo(row, column, frame, out);
+      SetColours(cell, out);
+      AppendGlyph(out, cell.code, style_.cp437);
+      // After the last column the cursor waits at the edge (autowrap is off): unknown.
+      column_ = column + 1 < kColumns ? column + 1 : -1;
+      if (column_ < 0) row_ = -1;
+    }
+  }
+  const bool was_valid = valid_;
+  if (frame.cursor_shown) {
+    if (!was_valid || frame.cursor_row != shown_.cursor_row || frame.cursor_column != shown_.cursor_column ||
+        out.size() > body || !cursor_visible_)
+      MoveTo(frame.cursor_row, frame.cursor_column, frame, out);
+    if (!cursor_visible_ || !was_valid) out += "\x1b[?25h";
+    cursor_visible_ = true;
+  } else if (cursor_visible_ || !was_valid) {
+    out += "\x1b[?25l";
+    cursor_visible_ = false;
+  }
+  shown_ = frame;
+  valid_ = true;
+  if (out.size() == body) {
+    out.resize(begin);  // nothing changed
+    return;
+  }
+  if (style_.synchronized) out += "\x1b[?2026l";
+}
+
+}  // namespace host

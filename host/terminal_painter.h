@@ -1,0 +1,57 @@
+// Brings a terminal from the frame it shows to the next one with as few bytes as it
+// can: only the cells that changed, the shortest cursor moves, colour changes only
+// where the colour changes, inside synchronized output so no half frame is seen.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/terminal_frame.h"
+
+namespace host {
+
+enum class ColourDepth { kTrueColour, k256, k16 };
+
+struct TerminalStyle {
+  ColourDepth depth = ColourDepth::kTrueColour;
+  bool cp437 = false;   // raw code page 437 bytes instead of UTF-8
+  bool blink = true;    // the blink attribute, or blinking text shown steady
+  bool synchronized = true;  // wrap each update in synchronized output (mode 2026)
+};
+
+// The colour depth a terminal says it has: COLORTERM truecolor/24bit, TERM *256color*.
+ColourDepth ColourDepthFor(const char* colorterm, const char* term);
+
+// SGR colour parameters for an RGB colour at a depth ("38;2;r;g;b", "38;5;n", "31", ...).
+std::string ColourParameters(uint32_t rgb, ColourDepth depth, bool background);
+
+// The bytes that show a cell's glyph.
+void AppendGlyph(std::string& out, uint8_t code, bool cp437);
+
+class TerminalPainter {
+ public:
+  explicit TerminalPainter(TerminalStyle style) : style_(style) {}
+  // The 80 x 25 screen's top-left corner on the terminal (0-based).
+  void SetOrigin(int row, int column);
+  // The terminal's screen was cleared or is unknown: the next Paint draws every cell.
+  void Invalidate() { valid_ = false; }
+  // Appends what changes the terminal from the last frame to this one (nothing when
+  // nothing changed).
+  void Paint(const TerminalFrame& frame, std::string& out);
+
+ private:
+  void MoveTo(int row, int column, const TerminalFrame& frame, std::string& out);
+  void SetColours(const TerminalCell& cell, std::string& out);
+  bool SameColours(const TerminalCell& cell) const;
+
+  TerminalStyle style_;
+  TerminalFrame shown_;
+  bool valid_ = false;
+  int origin_row_ = 0, origin_column_ = 0;
+  // What the terminal has now: cursor (screen cells, -1 unknown), colours, cursor shown.
+  int row_ = -1, column_ = -1;
+  bool colours_known_ = false;
+  TerminalCell colours_;
+  bool cursor_visible_ = false;
+};
+
+}  // namespace host
