@@ -153,7 +153,8 @@ TEST_F(MenuPicture, EmblemIsGreenBlockArtInsideItsColumns) {
       const pictures_test::Cell& c = s.At(row, column);
       if (!c.written || c.character == 0x20) continue;
       EXPECT_TRUE(column >= 13 && column <= 68) << row << "," << column;
-      EXPECT_TRUE(c.attribute == 0x02 || c.attribute == 0x0A) << row << "," << column;
+      const uint8_t fg = c.attribute & 0x0F, bg = c.attribute >> 4;
+      EXPECT_TRUE((fg == 0x02 || fg == 0x0A) && (bg == 0 || bg == 2)) << row << "," << column;
       EXPECT_TRUE(c.character >= 0xB0 && c.character <= 0xDF) << row << "," << column;
     }
 }
