@@ -40,6 +40,7 @@ const BadSource kBadSources[] = {
     {"too_narrow.glyphs", ":7:7: ", "row 4 of glyph 41h is 6 pixels wide"},
     {"bad_pixel.glyphs", ":12:5: ", "'x' is not a pixel"},
     {"short_glyph.glyphs", ":15:1: ", "glyph 41h (line 2) has 12 rows"},
+    {"truncated.glyphs", ":2:1: ", "glyph 41h has 5 rows when the file ends"},
     {"long_glyph.glyphs", ":19:1: ", "glyph 41h (line 2) has more than 16 rows"},
     {"duplicate.glyphs", ":20:7: ", "glyph 41h is already drawn at line 2"},
     {"bad_header.glyphs", ":2:7: ", "expected a glyph header"},
