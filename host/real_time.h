@@ -18,6 +18,9 @@ class RealTimePacer {
   // Called when t is due and the wall clock is past it: when the machine has fallen far
   // behind (a stopped process, a stalled host), time goes on from now instead of racing.
   void CatchUp(device::Ticks t);
+  // Holds the virtual clock back by a while (the audio device plays slower than the
+  // wall clock runs).
+  void HoldBack(int64_t microseconds) { wall_base_ += std::chrono::microseconds(microseconds); }
 
  private:
   Clock::time_point wall_base_ = {};

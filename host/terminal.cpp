@@ -2,6 +2,7 @@
 // difference, keys decoded from the terminal's bytes, paced by the emulated clock.
 // The terminal is put back as it was on every way out: the program's end, Ctrl-Break,
 // SIGINT/SIGTERM/SIGHUP (which press Ctrl-Break for the program) and crash signals.
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -20,6 +21,7 @@
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "device/snapshot.h"
+#include "host/audio_output.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
 #include "host/terminal_input.h"
@@ -118,6 +120,14 @@ class Terminal final : public FrontEnd {
       return false;
     }
     modes_saved = true;
+    // Sound from the machine the terminal runs on, unless the user sits at the other end of
+    // an SSH session (there it would play in an empty room).
+    if (!std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      std::string audio_error;
+      if (!audio_.Open(device::Now(), audio_error))
+        std::fprintf(stderr, "kovapply: no sound (%s)\n", audio_error.c_str());
+    }
     for (int signal : kCrashSignals) SetHandler(signal, OnCrash);
     for (int signal : kEndSignals) SetHandler(signal, OnEndSignal);
     SetHandler(SIGWINCH, OnResize);
@@ -144,6 +154,7 @@ class Terminal final : public FrontEnd {
   void OnFrame(int64_t frame) override {
     frame_ = frame;
     end_.CheckAtFrame(frame);
+    pacer_.HoldBack(audio_.Feed(device::Now()));
     if (held_ && frame >= release_frame_) ReleaseKey();
     HandleSignals();
     device::TakeSnapshot(snapshot_);
@@ -153,6 +164,7 @@ class Terminal final : public FrontEnd {
 
   void Finish() override {
     LeaveTerminal();
+    audio_.Close();
     if (!modes_saved) return;
     for (int signal : kEndSignals) SetHandler(signal, SIG_DFL);
     for (int signal : kCrashSignals) SetHandler(signal, SIG_DFL);
@@ -263,6 +275,7 @@ class Terminal final : public FrontEnd {
   TerminalPainter painter_;
   RealTimePacer pacer_;
   EndRequest end_;
+  AudioOutput audio_;
   device::DisplaySnapshot snapshot_;
   TerminalFrame terminal_frame_;
   std::string out_;

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "device/machine.h"
 #include "device/runtime.h"
 #include "device/snapshot.h"
+#include "host/audio_output.h"
 #include "host/front_end.h"
 #include "host/rasterizer.h"
 #include "host/real_time.h"
@@ -27,6 +30,11 @@ namespace host {
 namespace {
 
 constexpr int kDefaultWidth = 960;
+
+// SDL turns SIGINT and SIGTERM into a quit event; a hang-up ends the program the same way.
+std::atomic<bool> hung_up{false};
+void OnHangUp(int) { hung_up = true; }
+
 constexpr int kDefaultHeight = 720;
 
 // The first free name kovapply-NNN.png in the current directory.
@@ -83,6 +91,9 @@ class Window final : public FrontEnd {
   }
 
   bool Start(std::string&) override {
+    std::string error;
+    if (!audio_.Open(device::Now(), error)) std::fprintf(stderr, "kovapply: no sound (%s)\n", error.c_str());
+    std::signal(SIGHUP, OnHangUp);
     pacer_.Start(device::Now());
     return true;
   }
@@ -99,6 +110,7 @@ class Window final : public FrontEnd {
 
   void OnFrame(int64_t frame) override {
     end_.CheckAtFrame(frame);
+    pacer_.HoldBack(audio_.Feed(device::Now()));
     device::TakeSnapshot(next_);
     if (!shown_any_ || !DrawsTheSame(next_, shown_)) {
       std::swap(next_, shown_);
@@ -118,6 +130,7 @@ class Window final : public FrontEnd {
   }
 
   void Finish() override {
+    audio_.Close();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -145,6 +158,7 @@ class Window final : public FrontEnd {
   }
 
   void HandleEvents() {
+    if (hung_up.exchange(false)) end_.Request(device::FrameCount());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
@@ -257,6 +271,7 @@ class Window final : public FrontEnd {
   SDL_Texture* texture_ = nullptr;
   RealTimePacer pacer_;
   EndRequest end_;
+  AudioOutput audio_;
   device::DisplaySnapshot shown_, next_;
   bool shown_any_ = false;
   Pixels pixels_;

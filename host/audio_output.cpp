@@ -1,0 +1,96 @@
+#include "host/audio_output.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "music/audio_render.h"
+
+namespace host {
+
+namespace {
+constexpr int kWantedRateHz = 48000;
+constexpr int kCushionMs = 60;
+constexpr size_t kBytesPerFrame = 4;  // 16-bit stereo
+
+// Sound libraries (ALSA's above all) write their own complaints to stderr while SDL
+// probes them; the front end says in one line what came of it.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+bool AudioOutput::Open(device::Ticks now, std::string& error) {
+  QuietStderr quiet;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec wanted = {}, got = {};
+  wanted.freq = kWantedRateHz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = nullptr;  // samples are queued from the machine's thread
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  rate_hz_ = got.freq;
+  cushion_frames_ = static_cast<size_t>(rate_hz_) * kCushionMs / 1000;
+  music::OpenAudio(rate_hz_, now);
+  samples_.assign(cushion_frames_ * 2, 0);
+  SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(cushion_frames_ * kBytesPerFrame));
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  music::CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int64_t AudioOutput::Feed(device::Ticks now) {
+  if (device_ == 0) return 0;
+  const int64_t frames = music::FramesUntil(now);
+  if (frames > 0) {
+    samples_.resize(static_cast<size_t>(frames) * 2);
+    music::RenderAudio(samples_.data(), static_cast<int>(frames));
+    SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(frames * kBytesPerFrame));
+  }
+  const size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
+  if (queued < cushion_frames_ / 4) {
+    // The device ran dry (the machine stalled): build the cushion up again with silence.
+    samples_.assign(cushion_frames_ / 2 * 2, 0);
+    SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(samples_.size() / 2 * kBytesPerFrame));
+  }
+  // Held back a little a frame at most, so that the correction never overshoots.
+  if (queued > cushion_frames_ * 2)
+    return std::min<int64_t>(1000, static_cast<int64_t>(queued - cushion_frames_ * 2) * 1'000'000 / rate_hz_);
+  return 0;
+}
+
+}  // namespace host
