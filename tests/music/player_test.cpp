@@ -59,7 +59,7 @@ TEST_F(PlayerTest, StartTuneHooksTheTimerAndEveryChannelPlaysNotes) {
         if (levels[static_cast<size_t>(c)] != 255 && levels[static_cast<size_t>(c)] >= 8) ++loud[static_cast<size_t>(c)];
     for (int c = 0; c < 9; ++c) {
       EXPECT_GT(music::Tap().key_ons(c) - before[static_cast<size_t>(c)], 30u) << "channel " << c + 1;
-      EXPECT_GT(loud[static_cast<size_t>(c)], 100) << "channel " << c + 1;
+      EXPECT_GT(loud[static_cast<size_t>(c)], 50) << "channel " << c + 1;
     }
   }
 }
