@@ -128,13 +128,29 @@ TEST_F(RosterViewer, FirstVisitGlidesInAndOutInTheFiguresGiven) {
   EXPECT_EQ(roster::ScrollPosition, 800);
 }
 
+TEST_F(RosterViewer, EverySettingIsShownForOneWholeFrame) {
+  // What the display shows each frame: the start address latched at the start of the
+  // retrace and the row scan at its end. A row scan written too early or too late would
+  // pair it with the wrong start address and make the picture jump by a text row.
+  std::vector<int> shown;
+  for (int64_t frame = 0; frame < 300; ++frame)
+    host.At(frame, [&] {
+      const device::Vga& vga = device::pc.vga;
+      shown.push_back(vga.latched_start_address / 80 * 16 + vga.latched_preset_row_scan);
+    });
+  host.Press(150, kEsc);
+  roster::RunRosterViewer();
+  ASSERT_GE(crtc.positions.size(), shown.size());
+  EXPECT_EQ(shown, std::vector<int>(crtc.positions.begin(), crtc.positions.begin() + static_cast<long>(shown.size())));
+}
+
 TEST_F(RosterViewer, FromTheEndBothGlidesTake281Settings) {
   roster::ScrollPosition = kLastPosition;
   host.Press(300, kEsc);
   const Visit visit = RunVisit();
-  EXPECT_EQ(visit.glide_in.size(), 281u);
+  ASSERT_EQ(visit.glide_in.size(), 281u);
   EXPECT_EQ(visit.glide_in.back(), kLastPosition);
-  EXPECT_EQ(visit.glide_out.size(), 281u);
+  ASSERT_EQ(visit.glide_out.size(), 281u);
   EXPECT_EQ(visit.glide_out.back(), 0);
   for (int p : visit.scroll) EXPECT_EQ(p, kLastPosition);
 }
@@ -245,6 +261,23 @@ TEST_F(RosterViewer, DownHeldReachesSixScanLinesAFrameAndStopsAtTheEnd) {
   EXPECT_EQ(scroll.back(), 800);
 }
 
+TEST_F(RosterViewer, DownReleasedMidListCoastsToAStop) {
+  // Released at full speed (48) the list coasts down by 5 a frame: 43, 38, ... 8, 3, so its
+  // steps are 5, 4, 4, 3, 2, 2, 1, 1; from 3 it swings between 3 and -2 and stands still.
+  Hold(150, 300, kDown);
+  host.Press(450, kEsc);
+  const Visit visit = RunVisit();
+  const std::vector<int>& scroll = visit.scroll;
+  ASSERT_GT(scroll.size(), 300u);
+  EXPECT_LT(scroll.back(), kLastPosition);
+  std::vector<int> steps;
+  for (size_t i = 1; i < scroll.size(); ++i) steps.push_back(scroll[i] - scroll[i - 1]);
+  const auto last_six = std::find(steps.rbegin(), steps.rend(), 6).base();
+  ASSERT_NE(last_six, steps.begin());
+  EXPECT_EQ(std::vector<int>(last_six, last_six + 8), (std::vector<int>{5, 4, 4, 3, 2, 2, 1, 1}));
+  EXPECT_TRUE(std::all_of(last_six + 8, steps.end(), [](int step) { return step == 0; }));
+}
+
 TEST_F(RosterViewer, PageKeysHeldForMinutesSaturateTheSpeed) {
   // Held long enough for 3 a frame to pass 32767: a wrapping speed would turn negative
   // and throw the list to the top while PgDn is still down.
@@ -304,6 +337,8 @@ TEST_F(RosterViewer, SecondVisitGlidesStraightToWhereTheListWasLeft) {
 
   host.Press(host.frames_seen + 500, kEsc);
   const Visit second = RunVisit();
+  ASSERT_FALSE(second.glide_in.empty());
+  ASSERT_FALSE(second.glide_out.empty());
   EXPECT_EQ(second.glide_in.back(), left_at);
   EXPECT_TRUE(std::is_sorted(second.glide_in.begin(), second.glide_in.end()));
   EXPECT_EQ(second.glide_in.front(), 0);
