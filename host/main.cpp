@@ -11,6 +11,8 @@
 #include "host/front_end.h"
 #include "host/key_script.h"
 #include "host/options.h"
+#include "music/audio_render.h"
+#include "music/wav_capture.h"
 #include "shell/program.h"
 
 namespace {
@@ -78,6 +80,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options.opl_emulator.empty() && !music::SelectEmulator(options.opl_emulator)) {
+    std::fprintf(stderr, "kovapply: unknown OPL emulator '%s' (kovapply --help lists them)\n",
+                 options.opl_emulator.c_str());
+    return 2;
+  }
+  if (!options.wav_path.empty() && options.front_end != host::FrontEndKind::kHeadless) {
+    std::fprintf(stderr, "kovapply: --wav needs --headless\n");
+    return 2;
+  }
   // A file size limit makes writes come up short (a DOS short write), not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);
 
@@ -94,6 +105,10 @@ int main(int argc, char** argv) {
   }
   device::AttachHost(front_end.get());
   device::AddExitStep(FinishFrontEnd);  // added first, so it runs last
+  if (!options.wav_path.empty() && !music::StartWavCapture(options.wav_path)) {
+    std::fprintf(stderr, "kovapply: cannot write %s\n", options.wav_path.c_str());
+    return 2;
+  }
   device::SetProgramArguments(options.program_arguments);
   shell::RunProgram();
 }

@@ -94,7 +94,7 @@ std::string HelpText() {
          "  --wav FILE            write the whole run's audio\n"
          "  --max-frames N        end the run after N frames with exit code 124 (default 100000)\n"
          "Sound and terminal:\n"
-         "  --opl EMULATOR        OPL emulator: nuked (default), woody, ken\n"
+         "  --opl EMULATOR        OPL emulator: nuked (default, accurate), woody, ken (cheapest), satoh\n"
          "  --cp437               terminal: send raw code page 437 bytes (BBS clients)\n"
          "  --no-blink            terminal: show blinking text steady\n"
          "  --help, --version     this text; the version\n"
