@@ -9,6 +9,7 @@
 //       --write ROW COLUMN ATTR TEXT    a text in an attribute (hex), as the console would
 //       --rows                          report the bytes each row of the next pictures takes
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,8 +71,11 @@ void Report(const crunch::Picture& picture, bool rows = false) {
     }
 }
 
+// "7" or "3-17".
 bool ParseRange(const std::string& word, int& first, int& last) {
-  return std::sscanf(word.c_str(), "%d-%d", &first, &last) == 2 || (std::sscanf(word.c_str(), "%d", &first) == 1 && (last = first));
+  const int read = std::sscanf(word.c_str(), "%d-%d", &first, &last);
+  if (read == 1) last = first;
+  return read >= 1;
 }
 
 void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
