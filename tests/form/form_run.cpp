@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -89,6 +90,20 @@ std::vector<uint8_t> MakeRecord(const std::vector<std::pair<std::string, std::st
       record[spot.offset + 1 + i] = static_cast<uint8_t>(value[i]);
   }
   return record;
+}
+
+bool IsRunTimeErrorMessage(const std::string& text, int code) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", code);
+  const std::string start = prefix;
+  if (text.size() != start.size() + 12 || text.compare(0, start.size(), start) != 0) return false;
+  const std::string location = text.substr(start.size());
+  for (size_t i = 0; i < 9; ++i) {
+    const char c = location[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return location.substr(9) == ".\r\n";
 }
 
 std::vector<std::string> DirectoryEntries(const std::string& directory) {

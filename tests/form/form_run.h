@@ -58,6 +58,10 @@ uint8_t AnswerAt(const std::vector<uint8_t>& record, const std::string& field);
 // A 522-byte record with the given texts (code page 437 bytes) and answers.
 std::vector<uint8_t> MakeRecord(const std::vector<std::pair<std::string, std::string>>& fields);
 
+// True for exactly "Runtime error NNN at SSSS:OOOO." and CR LF, NNN the code in three digits
+// and the location in upper-case hexadecimal.
+bool IsRunTimeErrorMessage(const std::string& text, int code);
+
 // Names in directory other than the run's own dumps; a save leaves only APPLY.KOV.
 std::vector<std::string> DirectoryEntries(const std::string& directory);
 

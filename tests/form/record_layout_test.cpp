@@ -22,7 +22,9 @@ TEST(RecordLayout, FieldsFollowTheFileFormat) {
     EXPECT_EQ(field.offset, end) << field.name << " does not follow the field before it";
     const bool answer = kSpots[i].max_length == 0;
     EXPECT_EQ(field.kind, answer ? FieldKind::kAnswer : FieldKind::kText) << field.name;
-    if (!answer) EXPECT_EQ(field.max_length, kSpots[i].max_length) << field.name;
+    if (!answer) {
+      EXPECT_EQ(field.max_length, kSpots[i].max_length) << field.name;
+    }
     end = field.offset + (answer ? 1 : field.max_length + 1u);
   }
   EXPECT_EQ(end, kRecordSize);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "tests/form/form_run.h"
 
@@ -21,9 +20,7 @@ std::vector<std::string> SaveArguments() { return {"--keys", FormScript({Pass{}}
 
 void ExpectRunTimeError(const testing_support::RunResult& run, int code) {
   EXPECT_EQ(run.exit_code, code) << run.standard_error;
-  char pattern[64];
-  std::snprintf(pattern, sizeof pattern, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", code);
-  EXPECT_TRUE(std::regex_match(run.standard_output, std::regex(pattern))) << run.standard_output;
+  EXPECT_TRUE(IsRunTimeErrorMessage(run.standard_output, code)) << run.standard_output;
 }
 
 // As root, mode bits count only for another user: the run switches to nobody. Where that

@@ -1,7 +1,6 @@
 // APPLY.KOV as the program finds it at start, and the display of what it loaded.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "device/cp437.h"
 #include "shell/menu_texts.h"
@@ -123,10 +122,9 @@ TEST_P(ShortStartUpFile, EndsWithError100) {
   const std::string dir = MakeTempDirectory("start-short-" + std::to_string(GetParam()));
   const std::vector<uint8_t> bytes(GetParam(), 'A');
   WriteBytes(dir + "/APPLY.KOV", bytes);
-  const auto run = RunHeadless({"--keys", "wait:100 text:end.txt", "--dump-text", "final.txt"}, dir);
+  const auto run = RunHeadless({"--keys", "wait:100", "--dump-text", "final.txt"}, dir);
   EXPECT_EQ(run.exit_code, 100);
-  EXPECT_TRUE(std::regex_match(run.standard_output, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << run.standard_output;
+  EXPECT_TRUE(IsRunTimeErrorMessage(run.standard_output, 100)) << run.standard_output;
   // The menu never came up: its first item is nowhere on the last screen.
   const std::string first_item(shell::MenuItemText[0].view());
   EXPECT_EQ(ReadFileText(dir + "/final.txt").find(first_item), std::string::npos);

@@ -25,7 +25,9 @@ TEST(Cp437Output, EveryCodeIsOneControlFreeCharacter) {
     EXPECT_FALSE(IsControl(decoded[0])) << "code " << code;
     EXPECT_NE(decoded[0], U'\uFFFD') << code;
     // Text and the program's screen agree: glyphs come back to their codes (00h is a blank).
-    if (code != 0) EXPECT_EQ(device::UnicodeToCp437(decoded[0]), code);
+    if (code != 0) {
+      EXPECT_EQ(device::UnicodeToCp437(decoded[0]), code);
+    }
   }
 }
 
