@@ -69,4 +69,26 @@ TEST(RosterRun, GlidesInScrollsToTheEndAndKeepsItsKeysFromTheMenu) {
   EXPECT_TRUE(Contains(again[24], "[THAT iS A L0NG WAY UP]")) << again[24];
 }
 
+TEST(RosterRun, EnterDuringTheGlideIn) {
+  struct Case {
+    const char* name;
+    std::string keys;  // after the menu has opened item 3
+    bool viewer_open;  // at the dump, well after the glide in would have ended
+  };
+  const Case cases[] = {
+      {"pressed and released while gliding: lost", "wait:40 Enter wait:200", true},
+      {"held until the glide has ended: closes the viewer", "wait:100 hold:Enter:80 wait:250", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDirectory("roster-enter");
+    const auto result = RunHeadless(
+        {"--keys", "wait:100 Down Down Enter " + c.keys + " text:shown.txt", "--max-frames", "2000"}, dir);
+    EXPECT_EQ(result.exit_code, 124) << result.standard_error;  // the run ends at --max-frames
+    const std::string shown = ReadFileText(dir + "/shown.txt");
+    EXPECT_EQ(Contains(shown, "[PGUP & PGDN T0 SCR0LL]"), c.viewer_open) << shown;
+    EXPECT_EQ(Contains(shown, "K N I G H T S  O F  V O I D"), !c.viewer_open) << shown;
+  }
+}
+
 }  // namespace
