@@ -47,7 +47,7 @@ std::vector<FormCase> Cases() {
   empty_lines.why_accept = "";
   Pass accented;
   accented.personal[2] = "Ren\xC3\xA9 M\xC3\xBCller";  // René Müller, UTF-8 in the script
-  accented.board[0] = "Stra\xC3\x9F" "e \xC3\xB1 \xC2\xA3";  // ß ñ £
+  accented.board[0] = "Stra\xC3\x9F" "e \xC3\xB1 \xC2\xA3\xE2\x82\xAC";  // ß ñ £, and € with no code: ignored
   Pass x_then_yes;
   x_then_yes.sysop_keys = {"x", "Y"};
   x_then_yes.group_keys = {"1", "N"};

@@ -177,6 +177,24 @@ TEST_P(LoadedFile, IsShownInWhite) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadedFile, ::testing::ValuesIn(LoadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The display shows the record in memory: right after a form answered no to both
+// questions, the board block and Groups show their dots only.
+TEST(Display, ShowsWhatTheFormJustStored) {
+  const Screen picture = PictureIn("after-form");
+  const std::string dir = MakeTempDirectory("display-after-form");
+  Pass pass;
+  pass.sysop_keys = {"N"};
+  pass.group_keys = {"n"};
+  const std::string script =
+      kOpenForm + PassScript(pass) + "wait:10 x wait:10 Down wait:5 Enter wait:150 text:shown.txt attrs:shown.attrs";
+  const auto run = RunHeadless({"--keys", script, "--max-frames", "3000"}, dir);
+  EXPECT_EQ(run.exit_code, 124) << run.standard_error;
+  const std::vector<uint8_t> saved = ReadBytes(dir + "/APPLY.KOV");
+  ASSERT_EQ(saved.size(), kRecordSize);
+  EXPECT_EQ(LengthAt(saved, "BbsName"), 0);
+  ExpectSameScreen(ReadScreen(dir, "shown"), ExpectedDisplay(picture, saved));
+}
+
 // After a longer file, the next save leaves exactly one record.
 TEST(StartUpFile, LongerFileIsCutToOneRecordBySaving) {
   const std::string dir = MakeTempDirectory("start-600-save");
