@@ -69,7 +69,8 @@ static_assert(offsetof(ApplicationRecord, Confirmed) == 521);
 
 // The fields described for readers that walk the record's bytes (kovread, the load's
 // length check): the name the code uses, the label the form picture shows (shortened for
-// Plans, whose label fills a row), the offset and the maximum length (1 for an answer).
+// Plans, whose label fills a row; the board's "Data TelePhone" told apart from the
+// applicant's), the offset and the maximum length (1 for an answer).
 enum class FieldKind : uint8_t { kText, kAnswer };
 
 struct FieldInfo {
