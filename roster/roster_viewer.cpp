@@ -99,7 +99,7 @@ void ScrollList() {
   const int32_t last_position = (int32_t{RosterLineCount} + 24) * 16;
   for (;;) {
     if (hold_frames > 0 || LastScanCode != 0) {
-      // Read, then clear, without holding interrupts off: a code between the two is lost.
+      // Read, then cleared with interrupts left on: a code arriving in between is lost.
       if (LastScanCode != 0) {
         current_key = LastScanCode;
         LastScanCode = 0;
