@@ -140,6 +140,17 @@ TEST(FormEntryScreen, EchoesAsTyped) {
   EXPECT_EQ(row("right.txt", 11).substr(20, 1), "Y");
 }
 
+// The record reaches the file only after the key that closes the saved notice.
+TEST(FormEntrySave, WaitsForTheNoticeKey) {
+  const std::string dir = MakeTempDirectory("form-notice");
+  const std::vector<uint8_t> earlier = MakeRecord({{"Handle", "Earlier"}, {"Confirmed", "Y"}});
+  WriteBytes(dir + "/APPLY.KOV", earlier);
+  const auto run = RunHeadless({"--keys", kOpenForm + PassScript(Pass{}), "--max-frames", "3000"}, dir);
+  EXPECT_EQ(run.exit_code, 124) << run.standard_error;
+  EXPECT_EQ(ReadBytes(dir + "/APPLY.KOV"), earlier);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
+}
+
 // Ctrl-Break while typing ends the whole program and leaves the earlier file as it was.
 TEST(FormEntryBreak, LeavesTheFileAlone) {
   const std::string dir = MakeTempDirectory("form-break");
