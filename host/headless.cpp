@@ -2,11 +2,13 @@
 // as fast as the machine can. Keys come from a script acted on at frame times; dumps
 // are written when the script asks and at the end of the run.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "device/snapshot.h"
 #include "device/runtime.h"
 #include "host/front_end.h"
+#include "host/real_time.h"
 #include "host/screenshot.h"
 #include "host/text_dump.h"
 
@@ -30,6 +32,10 @@ Action KeyAction(int64_t frame, ActionKind kind, const KeyStroke& key) {
   Action action{frame, kind, key, TokenKind::kDumpText, {}};
   return action;
 }
+
+// SIGINT, SIGTERM and SIGHUP end the run as Ctrl-Break does, at the next frame.
+volatile std::sig_atomic_t end_signal = 0;
+void OnEndSignal(int signal) { end_signal = signal; }
 
 void PressModifiers(const KeyStroke& key) {
   if (key.ctrl) device::KeyDown(0x1D, false);
@@ -81,6 +87,7 @@ class Headless final : public FrontEnd {
         return false;
       }
     }
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnEndSignal);
     return true;
   }
 
@@ -88,6 +95,8 @@ class Headless final : public FrontEnd {
 
   void OnFrame(int64_t frame) override {
     while (next_ < actions_.size() && actions_[next_].frame <= frame) Run(actions_[next_++]);
+    if (end_signal != 0) end_request_.Request(frame);
+    end_request_.CheckAtFrame(frame);
     if (frame + 1 >= options_.max_frames) {
       std::fprintf(stderr, "kovapply: stopped after %lld frames (--max-frames)\n",
                    static_cast<long long>(options_.max_frames));
@@ -131,6 +140,7 @@ class Headless final : public FrontEnd {
   HostOptions options_;
   std::vector<Action> actions_;
   size_t next_ = 0;
+  EndRequest end_request_;
   device::DisplaySnapshot snapshot_;
 };
 
