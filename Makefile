@@ -17,7 +17,7 @@ test-deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF >/dev/null
-	@ninja -C $(BUILD) -j $(JOBS) kovapply
+	@ninja -C $(BUILD) -j $(JOBS) kovapply kovread
 
 run: build
 	$(BUILD)/host/kovapply $(ARGS)

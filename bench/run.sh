@@ -12,3 +12,5 @@ echo "== whole process: one minute of menu headless (4205 frames)"
 if command -v hyperfine >/dev/null; then
   hyperfine -N --warmup 2 "$build/host/kovapply --headless --max-frames 4205" 2>&1 | grep -v "exit code" || true
 fi
+echo "== kovread over 100,000 records"
+"$(dirname "$0")/kovread_process.sh" "$build"

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,11 +21,31 @@ std::string Slurp(const std::string& path) {
 
 std::string ReadFileText(const std::string& path) { return Slurp(path); }
 
+namespace {
+// Every directory a test made goes when the test program ends.
+std::vector<std::filesystem::path>& MadeDirectories() {
+  static std::vector<std::filesystem::path> made;
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& dir : MadeDirectories()) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(dir, ignored);
+      }
+    });
+    return true;
+  }();
+  (void)cleanup;
+  return made;
+}
+}  // namespace
+
 std::string MakeTempDirectory(const std::string& name) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("kovapply-test-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  MadeDirectories().push_back(dir);
   return dir.string();
 }
 
