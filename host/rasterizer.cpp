@@ -1,5 +1,6 @@
 #include "host/rasterizer.h"
 
+#include <bit>
 #include <cstring>
 
 namespace host {
@@ -12,11 +13,17 @@ constexpr int kVideoMemoryCells = device::kVideoMemoryBytes / 2;
 
 // For each glyph byte, which of its 8 dots are set, as all-ones masks (left dot first),
 // so that a dot is drawn without a branch: background ^ ((foreground ^ background) & mask).
+// Two dots to a 64-bit word, the left one first in memory, so that 8 dots are 4 word
+// operations.
 struct DotMasks {
-  std::array<std::array<uint32_t, 8>, 256> masks = {};
+  std::array<std::array<uint64_t, 4>, 256> masks = {};
   constexpr DotMasks() {
     for (int bits = 0; bits < 256; ++bits)
-      for (int dot = 0; dot < 8; ++dot) masks[bits][dot] = (bits & (0x80 >> dot)) ? 0xFFFFFFFFu : 0u;
+      for (int pair = 0; pair < 4; ++pair) {
+        const uint64_t left = (bits & (0x80 >> (2 * pair))) ? 0xFFFFFFFFull : 0;
+        const uint64_t right = (bits & (0x40 >> (2 * pair))) ? 0xFFFFFFFFull : 0;
+        masks[bits][pair] = std::endian::native == std::endian::little ? left | right << 32 : right | left << 32;
+      }
   }
 };
 constexpr DotMasks kDotMasks;
@@ -77,35 +84,63 @@ void Rasterize(const DisplaySnapshot& s, Pixels& pixels) {
   }
 
   const bool cursor_shown = CursorShown(s);
-  const int cursor_cell = s.cursor_location() % kVideoMemoryCells;
+  const int cursor_cell = s.cursor_location() & (kVideoMemoryCells - 1);
   const bool line_graphics = s.line_graphics();
   const auto sources = ScanLineSources(s);
   const uint8_t* memory = s.memory.data();
   const uint8_t* font = s.font.data();
 
+  // What a row of cells needs on each of its scan lines, worked out once a row.
+  struct CellDrawing {
+    const uint8_t* glyph;
+    uint64_t background;  // the colour in both halves
+    uint64_t difference;  // foreground ^ background, in both halves
+    uint32_t ninth_mask;  // all ones for the line-drawing codes, which repeat the 8th dot
+  };
+  std::array<CellDrawing, device::kTextColumns> row_cells;
+  int prepared_row = -1;
+  int cursor_column = -1;
+  uint32_t cursor_difference = 0;
+
   for (int y = 0; y < kScreenHeight; ++y) {
     const ScanLineSource source = sources[static_cast<size_t>(y)];
-    const int first_cell = (s.start_address + source.row * device::kTextColumns) % kVideoMemoryCells;
-    const bool cursor_line = cursor_shown && source.scan >= s.cursor_start() && source.scan <= s.cursor_end();
-    uint32_t* out = pixels.data() + static_cast<size_t>(y) * kScreenWidth;
-    for (int column = 0; column < device::kTextColumns; ++column, out += kCellWidth) {
-      const int cell = (first_cell + column) % kVideoMemoryCells;
-      const uint8_t code = memory[cell * 2];
-      const uint8_t attribute = memory[cell * 2 + 1];
-      uint8_t bits = font[code * device::kGlyphSlotBytes + source.scan];
-      // The 9th dot repeats the 8th for the line-drawing codes, else it is background.
-      const bool ninth = line_graphics && code >= 0xC0 && code <= 0xDF && (bits & 1);
-      const uint32_t fg = colours[foreground[attribute]];
-      const uint32_t bg = colours[background[attribute]];
-      uint32_t cursor_fg = fg;
-      if (cursor_line && cell == cursor_cell) {
-        bits = 0xFF;  // the cursor is 8 dots wide, in the cell's own foreground colour
-        cursor_fg = colours[attribute & 0x0F];
+    if (source.row != prepared_row) {
+      prepared_row = source.row;
+      cursor_column = -1;
+      const int first_cell = s.start_address + source.row * device::kTextColumns;
+      for (int column = 0; column < device::kTextColumns; ++column) {
+        const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
+        const uint8_t code = memory[cell * 2];
+        const uint8_t attribute = memory[cell * 2 + 1];
+        const uint32_t fg = colours[foreground[attribute]];
+        const uint32_t bg = colours[background[attribute]];
+        row_cells[static_cast<size_t>(column)] = {font + code * device::kGlyphSlotBytes, bg * 0x100000001ull,
+                                                  (fg ^ bg) * 0x100000001ull,
+                                                  line_graphics && code >= 0xC0 && code <= 0xDF ? 0xFFFFFFFFu : 0u};
+        if (cell == cursor_cell) {
+          // The cursor is 8 dots wide, in the cell's own foreground colour.
+          cursor_column = column;
+          cursor_difference = colours[attribute & 0x0F] ^ bg;
+        }
       }
-      const uint32_t difference = cursor_fg ^ bg;
+    }
+    const bool cursor_line = cursor_shown && cursor_column >= 0 && source.scan >= s.cursor_start() &&
+                             source.scan <= s.cursor_end();
+    uint32_t* out = pixels.data() + static_cast<size_t>(y) * kScreenWidth;
+    for (const CellDrawing& cell : row_cells) {
+      const uint8_t bits = cell.glyph[source.scan];
       const auto& mask = kDotMasks.masks[bits];
-      for (int dot = 0; dot < 8; ++dot) out[dot] = bg ^ (difference & mask[static_cast<size_t>(dot)]);
-      out[8] = ninth ? fg : bg;
+      for (size_t pair = 0; pair < 4; ++pair) {
+        const uint64_t two = cell.background ^ (cell.difference & mask[pair]);
+        std::memcpy(out + 2 * pair, &two, sizeof two);
+      }
+      out[8] = static_cast<uint32_t>(cell.background ^ (cell.difference & cell.ninth_mask & (bits & 1 ? ~0ull : 0)));
+      out += kCellWidth;
+    }
+    if (cursor_line) {
+      uint32_t* at = pixels.data() + static_cast<size_t>(y) * kScreenWidth + cursor_column * kCellWidth;
+      const uint32_t bg = static_cast<uint32_t>(row_cells[static_cast<size_t>(cursor_column)].background);
+      for (int dot = 0; dot < 8; ++dot) at[dot] = bg ^ cursor_difference;
     }
   }
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kColumns = device::kTextColumns;
 constexpr int kRows = device::kTextRows;
+constexpr size_t kSynchronizeFrom = 256;  // bytes
 
 uint32_t Red(uint32_t rgb) { return rgb >> 16 & 0xFF; }
 uint32_t Green(uint32_t rgb) { return rgb >> 8 & 0xFF; }
@@ -117,29 +118,53 @@ void TerminalPainter::SetOrigin(int row, int column) {
   valid_ = false;
 }
 
+namespace {
+// Glyphs whose look does not depend on the foreground (blanks) or the background (the
+// full block): a change of that colour alone needs no redraw.
+bool Blank(uint8_t code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
+bool Solid(uint8_t code) { return code == 0xDB; }
+}  // namespace
+
+bool LooksTheSame(const TerminalCell& a, const TerminalCell& b, bool blink_shown) {
+  if (Blank(a.code) || Blank(b.code)) return Blank(a.code) && Blank(b.code) && a.background == b.background;
+  if (a.code != b.code || a.foreground != b.foreground) return false;
+  if (blink_shown && a.blink != b.blink) return false;
+  return Solid(a.code) || a.background == b.background;
+}
+
 bool TerminalPainter::SameColours(const TerminalCell& cell) const {
-  return colours_known_ && cell.foreground == colours_.foreground && cell.background == colours_.background &&
-         (cell.blink && style_.blink) == colours_.blink;
+  if (!colours_known_) return false;
+  const bool blink = cell.blink && style_.blink;
+  if (!Blank(cell.code) && (cell.foreground != colours_.foreground || blink != colours_.blink)) return false;
+  return Solid(cell.code) || cell.background == colours_.background;
 }
 
 void TerminalPainter::SetColours(const TerminalCell& cell, std::string& out) {
   if (SameColours(cell)) return;
   const bool blink = cell.blink && style_.blink;
+  const bool known = colours_known_;
   std::string parameters;
   const auto add = [&](const std::string& p) {
     if (!parameters.empty()) parameters += ';';
     parameters += p;
   };
-  if (!colours_known_) add("0");
-  if (!colours_known_ ? blink : blink != colours_.blink) add(blink ? "5" : "25");
-  if (!colours_known_ || cell.foreground != colours_.foreground)
-    add(ColourParameters(cell.foreground, style_.depth, false));
-  if (!colours_known_ || cell.background != colours_.background)
+  if (!known) {
+    add("0");
+    colours_ = TerminalCell{};
+    colours_.foreground = colours_.background = 0xFFFFFFFFu;  // the terminal's own defaults: unknown
+  }
+  if (!Blank(cell.code)) {
+    if (blink != colours_.blink) add(blink ? "5" : "25");
+    if (cell.foreground != colours_.foreground) add(ColourParameters(cell.foreground, style_.depth, false));
+    colours_.blink = blink;
+    colours_.foreground = cell.foreground;
+  }
+  if (!Solid(cell.code) && cell.background != colours_.background) {
     add(ColourParameters(cell.background, style_.depth, true));
-  out += "\x1b[" + parameters + "m";
-  colours_ = cell;
-  colours_.blink = blink;
+    colours_.background = cell.background;
+  }
   colours_known_ = true;
+  out += "\x1b[" + parameters + "m";
 }
 
 void TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, std::string& out) {
@@ -170,7 +195,6 @@ void TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, st
 
 void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
   const size_t begin = out.size();
-  if (style_.synchronized) out += "\x1b[?2026h";
   const size_t body = out.size();
   if (!valid_) {
     colours_known_ = false;
@@ -179,7 +203,7 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const TerminalCell& cell = frame.at(row, column);
-      if (valid_ && cell == shown_.at(row, column)) continue;
+      if (valid_ && LooksTheSame(cell, shown_.at(row, column), style_.blink)) continue;
       MoveTo(row, column, frame, out);
       SetColours(cell, out);
       AppendGlyph(out, cell.code, style_.cp437);
@@ -201,11 +225,13 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
   }
   shown_ = frame;
   valid_ = true;
-  if (out.size() == body) {
-    out.resize(begin);  // nothing changed
-    return;
+  if (out.size() == body) return;  // nothing changed
+  // A small update goes out in one write, which the terminal takes in at once; a larger
+  // one is held back by the terminal until it is complete.
+  if (style_.synchronized && out.size() - begin > kSynchronizeFrom) {
+    out.insert(begin, "\x1b[?2026h");
+    out += "\x1b[?2026l";
   }
-  if (style_.synchronized) out += "\x1b[?2026l";
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Brings a terminal from the frame it shows to the next one with as few bytes as it
-// can: only the cells that changed, the shortest cursor moves, colour changes only
-// where the colour changes, inside synchronized output so no half frame is seen.
+// can: only the cells whose look changed, the shortest cursor moves, colour changes only
+// where a colour that shows changes, larger updates inside synchronized output so that
+// no half frame is seen.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +28,10 @@ std::string ColourParameters(uint32_t rgb, ColourDepth depth, bool background);
 // The bytes that show a cell's glyph.
 void AppendGlyph(std::string& out, uint8_t code, bool cp437);
 
+// Two cells look alike on a terminal: a blank's foreground and blink are never seen, nor
+// the full block's background.
+bool LooksTheSame(const TerminalCell& a, const TerminalCell& b, bool blink_shown);
+
 class TerminalPainter {
  public:
   explicit TerminalPainter(TerminalStyle style) : style_(style) {}
@@ -41,6 +46,7 @@ class TerminalPainter {
  private:
   void MoveTo(int row, int column, const TerminalFrame& frame, std::string& out);
   void SetColours(const TerminalCell& cell, std::string& out);
+  // The terminal's present colours draw the cell as it should look.
   bool SameColours(const TerminalCell& cell) const;
 
   TerminalStyle style_;

@@ -122,9 +122,10 @@ TerminalFrame RandomFrame(std::mt19937& random, const TerminalFrame* base, int c
 void ExpectShows(MiniTerminal& t, const TerminalFrame& frame, int origin_row, int origin_column, const char* what) {
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
-      TerminalCell want = frame.at(r, c);
-      if (want.code == 0) want.code = ' ';  // 00h goes out as a blank
-      ASSERT_EQ(t.at(origin_row + r, origin_column + c), want) << what << " row " << r << " column " << c;
+      const TerminalCell& shown = t.at(origin_row + r, origin_column + c);
+      ASSERT_TRUE(host::LooksTheSame(shown, frame.at(r, c), true))
+          << what << " row " << r << " column " << c << ": shows " << int(shown.code) << " wants "
+          << int(frame.at(r, c).code);
     }
   EXPECT_EQ(t.cursor_visible, frame.cursor_shown) << what;
   if (frame.cursor_shown) {
@@ -172,7 +173,7 @@ TEST(TerminalPainter, OneChangedCellCostsAMoveAGlyphAndNoMore) {
   frame.at(12, 40).code = 'X';
   out.clear();
   painter.Paint(frame, out);
-  EXPECT_EQ(out, "\x1b[13;41HX");
+  EXPECT_EQ(out, "\x1b[13;41H\x1b[38;2;170;170;170mX");  // blanks never needed a foreground
   // Two changes close together on a row: the gap is written again rather than jumped;
   // the cursor is known to be on this row, so only the column is set.
   frame.at(12, 40).code = 'Y';
@@ -180,6 +181,19 @@ TEST(TerminalPainter, OneChangedCellCostsAMoveAGlyphAndNoMore) {
   out.clear();
   painter.Paint(frame, out);
   EXPECT_EQ(out, "\x1b[41GY Z");
+  // A blank's foreground, or a full block's background, is never seen: nothing to write.
+  frame.at(3, 3).foreground = 0xFF00AA00u;
+  frame.at(12, 41).blink = true;
+  out.clear();
+  painter.Paint(frame, out);
+  EXPECT_EQ(out, "");
+  frame.at(5, 5) = {0xDB, 0xFFAAAAAAu, 0xFF000000u, false};
+  out.clear();
+  painter.Paint(frame, out);
+  frame.at(5, 5).background = 0xFF0000AAu;
+  out.clear();
+  painter.Paint(frame, out);
+  EXPECT_EQ(out, "");
 }
 
 TEST(TerminalPainter, RawCodePage437NeverSendsCodesAClientActsOn) {
