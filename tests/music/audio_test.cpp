@@ -82,6 +82,16 @@ TEST_F(AudioTest, EveryEmulatorPlaysTheTune) {
   EXPECT_EQ(music::SelectedEmulator(), music::Emulators().back().name);
 }
 
+TEST_F(AudioTest, AudioOpenedMidTuneTakesOverTheChipAsItStands) {
+  // Sustained notes keyed on before the audio side opened sound at once.
+  music::StartTune(music::Tune1);
+  RunTicks(300);
+  music::OpenAudio(music::kOplRateHz, device::Now());
+  std::vector<int16_t> samples(2 * 2000);
+  music::RenderAudio(samples.data(), 2000);  // 40 ms, before the next tick
+  EXPECT_GT(Measure(samples, 2).rms, 0.01);
+}
+
 TEST_F(AudioTest, RenderingWithNoAudioOpenGivesSilence) {
   std::vector<int16_t> samples(512, 123);
   music::RenderAudio(samples.data(), 256);
