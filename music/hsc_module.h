@@ -10,7 +10,12 @@
 //   turned into the end of the song when loading, jump entries included;
 // - a jump that lands on another jump or on the end indexes past its pattern
 //   table (the double jump);
-// - a set-instrument cell with an instrument number of 128 or more.
+// - a set-instrument cell with an instrument number of 128 or more;
+// - a jump anywhere in the list, even after its end: a position-jump effect (Dxh) can
+//   land on any of the first 16 positions;
+// - anything but a pattern at position 0: after the end of the list the player takes
+//   position 0's entry as a pattern number without looking for a jump or an end;
+// - entries after the end are checked like the others, since a jump effect reaches them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +40,7 @@ enum class ModuleFault {
   kBadSize,             // shorter than one pattern or longer than 50 patterns and a byte
   kPatternOutOfRange,   // an order entry names a pattern the module does not hold
   kJumpOutOfRange,      // a jump whose target is not below the pattern count
-  kJumpToJump,          // a jump onto another jump or onto the end
+  kJumpToJump,          // a jump onto another jump or onto the end; position 0 not a pattern
   kInstrumentOutOfRange,
 };
 
@@ -45,7 +50,7 @@ constexpr const char* to_string(ModuleFault fault) {
     case ModuleFault::kBadSize: return "module size out of range";
     case ModuleFault::kPatternOutOfRange: return "order entry names a missing pattern";
     case ModuleFault::kJumpOutOfRange: return "order jump not below the pattern count";
-    case ModuleFault::kJumpToJump: return "order jump onto a jump or the end";
+    case ModuleFault::kJumpToJump: return "order jump onto a jump or the end, or no pattern at position 0";
     case ModuleFault::kInstrumentOutOfRange: return "instrument number over 127";
   }
   return "?";
@@ -71,9 +76,10 @@ constexpr ModuleFault CheckModule(const uint8_t* data, size_t size) {
   if (size < kMinModuleBytes || size > kMaxModuleBytes) return ModuleFault::kBadSize;
   const int patterns = PatternCount(size);
   const uint8_t* order = data + kOrderOffset;
+  if (order[0] >= 0x80) return ModuleFault::kJumpToJump;
   for (int position = 0; position < kPlayedPositions; ++position) {
     const uint8_t entry = order[position];
-    if (IsEnd(entry)) break;
+    if (IsEnd(entry)) continue;
     if (IsJump(entry)) {
       const int target = entry & 0x7F;
       if (target >= patterns) return ModuleFault::kJumpOutOfRange;
