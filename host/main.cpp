@@ -1,6 +1,8 @@
 // kovapply: the host program. Takes the host options off the command line, starts the
 // emulated PC and a front end, and runs the program on it.
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -73,6 +75,16 @@ int main(int argc, char** argv) {
     if (options.front_end != host::FrontEndKind::kHeadless) {
       std::fprintf(stderr, "kovapply: --keys needs --headless\n");
       return 2;
+    }
+    if (!options.key_script_path.empty()) {
+      std::ifstream in(options.key_script_path, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      if (!in.is_open()) {
+        std::fprintf(stderr, "kovapply: cannot read the key script %s\n", options.key_script_path.c_str());
+        return 2;
+      }
+      options.key_script = text.str();
     }
     host::ScriptError script_error;
     if (!host::ParseKeyScript(options.key_script, script, script_error)) {

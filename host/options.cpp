@@ -49,6 +49,9 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
     else if (name == "--keys") {
       if (!take_value(options.key_script)) return false;
       options.has_key_script = true;
+    } else if (name == "--keys-file") {
+      if (!take_value(options.key_script_path)) return false;
+      options.has_key_script = true;
     } else if (name == "--dump-text") {
       if (!take_value(options.dump_text_path)) return false;
     } else if (name == "--dump-attrs") {
@@ -88,6 +91,7 @@ std::string HelpText() {
          "  --headless            no window, terminal or audio device; time runs as fast as it can\n"
          "Headless:\n"
          "  --keys SCRIPT         key script (see README): Enter Down \"text\" wait:N hold:KEY:N ...\n"
+         "  --keys-file FILE      the key script, read from a file\n"
          "  --dump-text FILE      write the 25 shown rows as text at the end of the run\n"
          "  --dump-attrs FILE     write their attribute bytes in hexadecimal at the end\n"
          "  --screenshot FILE     write a 720x400 PNG of the display at the end\n"

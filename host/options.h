@@ -13,6 +13,7 @@ enum class FrontEndKind { kAuto, kHeadless, kWindow, kTerminal };
 struct HostOptions {
   FrontEndKind front_end = FrontEndKind::kAuto;
   std::string key_script;
+  std::string key_script_path;  // --keys-file: the script is read from there
   bool has_key_script = false;
   std::string dump_text_path;
   std::string dump_attributes_path;

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/tests/soak/make_soak_script" "$seed" "$frames" > "$work/script"
 echo "soak: seed $seed, $frames frames, script of $(wc -w < "$work/script") tokens"
 binary=$(realpath "$build/host/kovapply")
-(cd "$work" && exec env ASAN_OPTIONS=detect_leaks=1 "$binary" --headless --keys "$(cat script)" --max-frames "$frames" \
+(cd "$work" && exec env ASAN_OPTIONS=detect_leaks=1 "$binary" --headless --keys-file script --max-frames "$frames" \
    >stdout 2>stderr) &
 pid=$!
 first=""
@@ -38,6 +38,8 @@ if grep -q -E "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work/stderr"; th
   exit 1
 fi
 [ "$code" -eq 124 ] || { echo "soak: the run should end at --max-frames (124)"; tail -5 "$work/stderr"; exit 1; }
+# The walk went through the form at least once: its save is there, whole.
+[ "$(stat -c %s "$work/APPLY.KOV" 2>/dev/null || echo 0)" -eq 522 ] || { echo "soak: no saved APPLY.KOV"; exit 1; }
 if [ -n "$first" ] && [ -n "$last" ] && [ "$last" -gt $(( first + 8192 )) ]; then
   echo "soak: memory grew by more than 8 MB"
   exit 1
