@@ -111,14 +111,4 @@ void RaiseInterrupt(uint8_t number) {
 void DisableInterrupts() { pc.interrupts_enabled = false; }
 void EnableInterrupts() { pc.interrupts_enabled = true; }
 
-uint8_t BiosByte(uint16_t offset) { return pc.bios_data[offset & 0xFF]; }
-uint16_t BiosWord(uint16_t offset) {
-  return static_cast<uint16_t>(pc.bios_data[offset & 0xFF] | pc.bios_data[(offset + 1) & 0xFF] << 8);
-}
-void SetBiosByte(uint16_t offset, uint8_t value) { pc.bios_data[offset & 0xFF] = value; }
-void SetBiosWord(uint16_t offset, uint16_t value) {
-  pc.bios_data[offset & 0xFF] = static_cast<uint8_t>(value);
-  pc.bios_data[(offset + 1) & 0xFF] = static_cast<uint8_t>(value >> 8);
-}
-
 }  // namespace device

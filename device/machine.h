@@ -69,10 +69,15 @@ void RaiseInterrupt(uint8_t number);  // runs the handler the vector holds, if a
 void DisableInterrupts();
 void EnableInterrupts();
 
-// BIOS data area access.
-uint8_t BiosByte(uint16_t offset);
-uint16_t BiosWord(uint16_t offset);
-void SetBiosByte(uint16_t offset, uint8_t value);
-void SetBiosWord(uint16_t offset, uint16_t value);
+// BIOS data area access (inline: the console reads and sets the cursor there on every write).
+inline uint8_t BiosByte(uint16_t offset) { return pc.bios_data[offset & 0xFF]; }
+inline uint16_t BiosWord(uint16_t offset) {
+  return static_cast<uint16_t>(pc.bios_data[offset & 0xFF] | pc.bios_data[(offset + 1) & 0xFF] << 8);
+}
+inline void SetBiosByte(uint16_t offset, uint8_t value) { pc.bios_data[offset & 0xFF] = value; }
+inline void SetBiosWord(uint16_t offset, uint16_t value) {
+  pc.bios_data[offset & 0xFF] = static_cast<uint8_t>(value);
+  pc.bios_data[(offset + 1) & 0xFF] = static_cast<uint8_t>(value >> 8);
+}
 
 }  // namespace device
