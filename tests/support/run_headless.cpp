@@ -50,7 +50,12 @@ std::string MakeTempDirectory(const std::string& name) {
 }
 
 RunResult RunHeadless(const std::vector<std::string>& arguments, const std::string& directory) {
-  const std::string out_path = directory + "/.stdout", err_path = directory + "/.stderr";
+  // The output goes beside the run's directory, not into it: a test may fill that disk.
+  static int runs = 0;
+  const std::string stem = (std::filesystem::temp_directory_path() /
+                            ("kovapply-out-" + std::to_string(getpid()) + "-" + std::to_string(++runs)))
+                               .string();
+  const std::string out_path = stem + ".stdout", err_path = stem + ".stderr";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(127);
