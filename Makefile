@@ -26,7 +26,7 @@ test: test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
-	@scripts/fuzz.sh smoke
+	@JOBS=$(JOBS) scripts/fuzz.sh smoke
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null

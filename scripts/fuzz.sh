@@ -13,7 +13,9 @@ fi
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_TESTS=OFF \
   -DKOV_FUZZ=ON >/dev/null
-ninja -C $build -j "$(nproc)" >/dev/null
+targets=$(for source in tests/fuzz/*_fuzz.cpp; do basename "$source" .cpp; done)
+# shellcheck disable=SC2086
+ninja -C $build -j "${JOBS:-$(nproc)}" $targets >/dev/null
 status=0
 for target in $build/tests/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
