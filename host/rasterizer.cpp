@@ -63,7 +63,9 @@ std::array<ScanLineSource, kScreenHeight> ScanLineSources(const DisplaySnapshot&
   return sources;
 }
 
-void Rasterize(const DisplaySnapshot& s, Pixels& pixels) {
+void Rasterize(const DisplaySnapshot& s, Pixels& pixels) { Rasterize(s, pixels, ScanLines().set()); }
+
+void Rasterize(const DisplaySnapshot& s, Pixels& pixels, const ScanLines& lines) {
   pixels.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   std::array<uint32_t, 16> colours;
   for (int i = 0; i < 16; ++i) colours[static_cast<size_t>(i)] = TextColour(s, i);
@@ -103,6 +105,7 @@ void Rasterize(const DisplaySnapshot& s, Pixels& pixels) {
   uint32_t cursor_difference = 0;
 
   for (int y = 0; y < kScreenHeight; ++y) {
+    if (!lines[static_cast<size_t>(y)]) continue;
     const ScanLineSource source = sources[static_cast<size_t>(y)];
     if (source.row != prepared_row) {
       prepared_row = source.row;
@@ -145,13 +148,36 @@ void Rasterize(const DisplaySnapshot& s, Pixels& pixels) {
   }
 }
 
-bool DrawsTheSame(const DisplaySnapshot& a, const DisplaySnapshot& b) {
-  return a.start_address == b.start_address && a.preset_row_scan == b.preset_row_scan &&
-         a.attribute_mode == b.attribute_mode && a.color_select == b.color_select && a.pel_mask == b.pel_mask &&
-         a.text_blink_on() == b.text_blink_on() && a.cursor_blink_on() == b.cursor_blink_on() &&
-         a.crtc == b.crtc && a.palette == b.palette && a.dac == b.dac &&
-         std::memcmp(a.memory.data(), b.memory.data(), a.memory.size()) == 0 &&
-         std::memcmp(a.font.data(), b.font.data(), a.font.size()) == 0;
+ScanLines ChangedLines(const DisplaySnapshot& a, const DisplaySnapshot& b) {
+  ScanLines changed;
+  if (a.start_address != b.start_address || a.preset_row_scan != b.preset_row_scan ||
+      a.attribute_mode != b.attribute_mode || a.color_select != b.color_select || a.pel_mask != b.pel_mask ||
+      a.crtc != b.crtc || a.palette != b.palette || a.dac != b.dac ||
+      std::memcmp(a.font.data(), b.font.data(), a.font.size()) != 0)
+    return changed.set();
+  const bool text_blinked = b.blink_enabled() && a.text_blink_on() != b.text_blink_on();
+  const bool cursor_blinked = !b.cursor_off() && b.cursor_start() <= b.cursor_end() &&
+                              a.cursor_blink_on() != b.cursor_blink_on();
+  const int cursor_cell = b.cursor_location() & (kVideoMemoryCells - 1);
+  const auto sources = ScanLineSources(b);
+  int compared_row = -1;
+  bool row_changed = false;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int row = sources[static_cast<size_t>(y)].row;
+    if (row != compared_row) {
+      compared_row = row;
+      row_changed = false;
+      const int first_cell = b.start_address + row * device::kTextColumns;
+      for (int column = 0; column < device::kTextColumns && !row_changed; ++column) {
+        const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
+        const size_t at = static_cast<size_t>(cell) * 2;
+        row_changed = a.memory[at] != b.memory[at] || a.memory[at + 1] != b.memory[at + 1] ||
+                      (text_blinked && (b.memory[at + 1] & 0x80)) || (cursor_blinked && cell == cursor_cell);
+      }
+    }
+    changed[static_cast<size_t>(y)] = row_changed;
+  }
+  return changed;
 }
 
 }  // namespace host

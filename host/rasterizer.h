@@ -4,6 +4,7 @@
 // No SDL here: the window, the PNG writer and the benchmarks all draw with this.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,10 +44,19 @@ inline size_t CellOffset(uint16_t start_address, int row, int column) {
          device::kVideoMemoryBytes;
 }
 
+using ScanLines = std::bitset<kScreenHeight>;
+
 // Draws the snapshot; pixels is resized to kScreenWidth * kScreenHeight.
 void Rasterize(const device::DisplaySnapshot& snapshot, Pixels& pixels);
+// Draws only the given scan lines; the others keep what pixels holds.
+void Rasterize(const device::DisplaySnapshot& snapshot, Pixels& pixels, const ScanLines& lines);
 
-// True when two snapshots draw the same image (the blink phases included).
-bool DrawsTheSame(const device::DisplaySnapshot& a, const device::DisplaySnapshot& b);
+// The scan lines that after draws differently from before: all of them when a register,
+// the palette, the DAC or the font changed; else those of the rows whose cells changed,
+// whose blinking text or cursor changed phase.
+ScanLines ChangedLines(const device::DisplaySnapshot& before, const device::DisplaySnapshot& after);
+inline bool DrawsTheSame(const device::DisplaySnapshot& a, const device::DisplaySnapshot& b) {
+  return ChangedLines(a, b).none();
+}
 
 }  // namespace host

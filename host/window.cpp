@@ -1,5 +1,6 @@
-// The window front end (SDL2): the rasterized display in a 720 x 400 texture shown at
-// 4:3, keys as set-1 scan codes with the layout's character, paced by the emulated clock.
+// The window front end (SDL2): the rasterized display scaled onto the window's own
+// pixels (only the rows that changed, so an idle menu costs next to nothing, GPU or
+// not), keys as set-1 scan codes with the layout's character, paced by the emulated clock.
 //   Alt+Enter  full screen on and off
 //   F11        smooth scaling at 4:3, or whole multiples of 720 x 400 with square dots
 //   F12        a PNG screenshot in the current directory
@@ -24,6 +25,7 @@
 #include "host/real_time.h"
 #include "host/screenshot.h"
 #include "host/sdl_keys.h"
+#include "host/window_scaler.h"
 
 namespace host {
 
@@ -47,45 +49,26 @@ std::string ScreenshotName() {
   }
 }
 
-// Where the image goes in an output of width x height.
-SDL_Rect Placement(int width, int height, bool integer_scaling) {
-  int w = 0, h = 0;
-  if (integer_scaling) {
-    const int factor = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-    w = kScreenWidth * factor;
-    h = kScreenHeight * factor;
-  } else if (width * 3 >= height * 4) {  // wider than 4:3: bars left and right
-    h = height;
-    w = height * 4 / 3;
-  } else {
-    w = width;
-    h = width * 3 / 4;
-  }
-  return {(width - w) / 2, (height - h) / 2, w, h};
-}
-
 class Window final : public FrontEnd {
  public:
   ~Window() override { Finish(); }
 
   bool Open(std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // The window's own pixels, as the platform gives them (X11 shared memory, ...): SDL's
+    // other way goes through a renderer that uploads the whole window every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("SDL video: ") + SDL_GetError();
       return false;
     }
     window_ = SDL_CreateWindow("kovapply", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                               kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                   kScreenHeight);
-    if (!texture_) {
+                               kDefaultHeight, SDL_WINDOW_RESIZABLE);
+    if (!window_ || !AttachSurface()) {
       error = std::string("SDL window: ") + SDL_GetError();
       Finish();
       return false;
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-    ApplyScaling();
     SDL_StartTextInput();
     return true;
   }
@@ -112,12 +95,12 @@ class Window final : public FrontEnd {
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
     device::TakeSnapshot(next_);
-    if (!shown_any_ || !DrawsTheSame(next_, shown_)) {
+    const ScanLines lines = shown_any_ ? ChangedLines(shown_, next_) : ScanLines().set();
+    if (lines.any()) {
       std::swap(next_, shown_);
       shown_any_ = true;
-      Rasterize(shown_, pixels_);
-      SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
-      needs_present_ = true;
+      Rasterize(shown_, pixels_, lines);
+      if (!needs_redraw_) DrawLines(lines);
     }
     if (screenshot_wanted_) {
       screenshot_wanted_ = false;
@@ -126,35 +109,63 @@ class Window final : public FrontEnd {
       if (WriteScreenshot(shown_, name, error)) std::fprintf(stderr, "kovapply: screenshot %s\n", name.c_str());
       else std::fprintf(stderr, "kovapply: %s\n", error.c_str());
     }
-    if (needs_present_) Present();
+    if (needs_redraw_) Redraw();
   }
 
   void Finish() override {
     audio_.Close();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (window_ || renderer_ || texture_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    if (window_) {
+      SDL_DestroyWindow(window_);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     window_ = nullptr;
   }
 
  private:
-  void Present() {
-    needs_present_ = false;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const SDL_Rect where = Placement(width, height, integer_scaling_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &where);
-    SDL_RenderPresent(renderer_);
+  // The window's pixels are drawn into directly when they are 32-bit RGB; else into a
+  // canvas of that format, blitted across (SDL converts).
+  bool AttachSurface() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return false;
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    const uint32_t format = surface_->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+      canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!canvas_) return false;
+    }
+    scaler_.Configure(PlaceImage(surface_->w, surface_->h, scaling_), scaling_);
+    needs_redraw_ = true;
+    return true;
   }
 
-  void ApplyScaling() {
-    SDL_SetTextureScaleMode(texture_, integer_scaling_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    needs_present_ = true;
+  SDL_Surface* Target() { return canvas_ ? canvas_ : surface_; }
+
+  // Draws the window rows that show the given scan lines and sends them to the screen.
+  void DrawLines(const ScanLines& lines) {
+    SDL_Surface* target = Target();
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    spans_.clear();
+    scaler_.Draw(pixels_, lines, static_cast<uint32_t*>(target->pixels), target->pitch / 4, spans_);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    rects_.clear();
+    const Placement& at = scaler_.placement();
+    for (const auto& [first, end] : spans_) rects_.push_back({at.x, first, at.width, end - first});
+    if (canvas_)
+      for (SDL_Rect rect : rects_) SDL_BlitSurface(canvas_, &rect, surface_, &rect);
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+
+  // The whole window again: black bars and every line.
+  void Redraw() {
+    needs_redraw_ = false;
+    if (!shown_any_) return;
+    SDL_FillRect(Target(), nullptr, SDL_MapRGB(Target()->format, 0, 0, 0));
+    DrawLines(ScanLines().set());
+    if (canvas_) SDL_BlitSurface(canvas_, nullptr, surface_, nullptr);
+    SDL_UpdateWindowSurface(window_);
   }
 
   void HandleEvents() {
@@ -167,7 +178,8 @@ class Window final : public FrontEnd {
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseHeldKeys();
-          else needs_present_ = true;  // exposed, resized, restored: show the frame again
+          else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) AttachSurface();
+          else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
           break;
         case SDL_KEYDOWN:
           if (!event.key.repeat) OnKeyDown(event.key);
@@ -182,8 +194,7 @@ class Window final : public FrontEnd {
           break;
       }
     }
-    // Expose events arrive between frames; show the last frame without waiting for a change.
-    if (needs_present_ && shown_any_) Present();
+    if (needs_redraw_) Redraw();
   }
 
   // The text the layout gave for the key just pressed, when SDL has queued it.
@@ -208,8 +219,8 @@ class Window final : public FrontEnd {
       return;
     }
     if (code == SDL_SCANCODE_F11) {
-      integer_scaling_ = !integer_scaling_;
-      ApplyScaling();
+      scaling_ = scaling_ == Scaling::kSmooth ? Scaling::kInteger : Scaling::kSmooth;
+      AttachSurface();
       return;
     }
     if (code == SDL_SCANCODE_PAUSE) {
@@ -267,18 +278,21 @@ class Window final : public FrontEnd {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  SDL_Surface* canvas_ = nullptr;   // ours, when the window's pixels are not 32-bit RGB
+  Scaler scaler_;
+  Scaling scaling_ = Scaling::kSmooth;
+  std::vector<std::pair<int, int>> spans_;
+  std::vector<SDL_Rect> rects_;
+  bool needs_redraw_ = true;
   RealTimePacer pacer_;
   EndRequest end_;
   AudioOutput audio_;
   device::DisplaySnapshot shown_, next_;
   bool shown_any_ = false;
   Pixels pixels_;
-  bool needs_present_ = false;
   bool screenshot_wanted_ = false;
   bool fullscreen_ = false;
-  bool integer_scaling_ = false;
   std::array<bool, SDL_NUM_SCANCODES> held_ = {};
 };
 

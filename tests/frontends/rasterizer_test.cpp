@@ -265,9 +265,10 @@ TEST(Rasterizer, DacAndPaletteChangesShowOnScreen) {
 }
 
 TEST(Rasterizer, DrawsTheSameSeesEveryChangeThatShows) {
-  const DisplaySnapshot base = MakeSnapshot();
+  DisplaySnapshot base = MakeSnapshot();
+  PutCell(base, 0, 'A', 0x87);  // blinking
   std::vector<std::pair<const char*, void (*)(DisplaySnapshot&)>> changes = {
-      {"memory", [](DisplaySnapshot& s) { s.memory[30000] ^= 1; }},
+      {"memory", [](DisplaySnapshot& s) { s.memory[3998] ^= 1; }},
       {"font", [](DisplaySnapshot& s) { s.font[100] ^= 1; }},
       {"dac", [](DisplaySnapshot& s) { s.dac[5] ^= 1; }},
       {"palette", [](DisplaySnapshot& s) { s.palette[3] ^= 1; }},
@@ -285,6 +286,51 @@ TEST(Rasterizer, DrawsTheSameSeesEveryChangeThatShows) {
   DisplaySnapshot later = base;
   later.frame = 3;  // same blink phases
   EXPECT_TRUE(host::DrawsTheSame(base, later));
+}
+
+TEST(Rasterizer, ChangedLinesAreThoseOfTheChangedRows) {
+  DisplaySnapshot base = MakeSnapshot();
+  FillCells(base, 0x07);
+  base.start_address = 40;
+  PutCell(base, 40 + 5 * 80 + 3, 'B', 0x8F);  // blinking, row 5
+  struct Case {
+    const char* name;
+    void (*change)(DisplaySnapshot&);
+    int first_line;  // -1: none; 0 and last 399: all
+    int last_line;
+  };
+  const Case cases[] = {
+      {"a cell of row 2", [](DisplaySnapshot& s) { PutCell(s, 40 + 2 * 80 + 79, 'x', 0x07); }, 32, 47},
+      {"an attribute of the last row", [](DisplaySnapshot& s) { PutCell(s, 40 + 24 * 80, (40 + 24 * 80) & 0xFF, 0x17); }, 384, 399},
+      {"a cell before the start", [](DisplaySnapshot& s) { PutCell(s, 10, 'x', 0x07); }, -1, -1},
+      {"the text blink phase", [](DisplaySnapshot& s) { s.frame = 16; }, 80, 95},
+      {"the palette", [](DisplaySnapshot& s) { s.palette[2] = 9; }, 0, 399},
+      {"the start address", [](DisplaySnapshot& s) { s.start_address = 41; }, 0, 399},
+      {"the font", [](DisplaySnapshot& s) { s.font[7] ^= 1; }, 0, 399},
+  };
+  for (const Case& c : cases) {
+    DisplaySnapshot changed = base;
+    c.change(changed);
+    const host::ScanLines lines = host::ChangedLines(base, changed);
+    for (int y = 0; y < host::kScreenHeight; ++y)
+      ASSERT_EQ(lines[static_cast<size_t>(y)], y >= c.first_line && y <= c.last_line && c.first_line >= 0)
+          << c.name << " line " << y;
+    // Drawing only those lines over the old image gives the new image.
+    Pixels partial = Draw(base);
+    host::Rasterize(changed, partial, lines);
+    EXPECT_EQ(partial, Draw(changed)) << c.name;
+  }
+  // The cursor's blink changes its row only.
+  DisplaySnapshot cursor = base;
+  cursor.crtc[0x0A] = 14;
+  cursor.crtc[0x0B] = 15;
+  cursor.crtc[0x0E] = (40 + 80 * 3 + 1) >> 8;
+  cursor.crtc[0x0F] = (40 + 80 * 3 + 1) & 0xFF;
+  DisplaySnapshot blinked = cursor;
+  blinked.frame = 8;
+  const host::ScanLines lines = host::ChangedLines(cursor, blinked);
+  EXPECT_EQ(lines.count(), 16u);
+  EXPECT_TRUE(lines[48] && lines[63]);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// The 720 x 400 image onto the window's pixels: smooth (bilinear, at 4:3, as large as
+// fits) or whole multiples with square dots. Only the window rows that changed scan
+// lines reach are drawn again, so an idle screen costs next to nothing.
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "host/rasterizer.h"
+
+namespace host {
+
+enum class Scaling { kSmooth, kInteger };
+
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the image goes in a window of width x height.
+Placement PlaceImage(int width, int height, Scaling scaling);
+
+class Scaler {
+ public:
+  void Configure(const Placement& placement, Scaling scaling);
+  const Placement& placement() const { return placement_; }
+  // Draws the window rows that show any of the given scan lines into canvas (0xFFRRGGBB,
+  // pitch in pixels) and appends them as [first, end) spans of canvas rows.
+  void Draw(const Pixels& image, const ScanLines& lines, uint32_t* canvas, int pitch,
+            std::vector<std::pair<int, int>>& spans);
+
+ private:
+  const uint32_t* ScaledLine(const Pixels& image, int line, int slot);
+  // Source line scaled across, from the two kept (never evicting line keep).
+  const uint32_t* Take(const Pixels& image, int line, int keep);
+
+  Placement placement_;
+  Scaling scaling_ = Scaling::kSmooth;
+  // Per window column and row: the first source column or line and the weight (0-256)
+  // of the next one.
+  std::vector<int> column_, line_;
+  std::vector<uint32_t> column_weight_, line_weight_;
+  // Two source lines scaled across, and which lines they are: consecutive window rows
+  // mix the same lines.
+  std::vector<uint32_t> scaled_[2];
+  int scaled_line_[2] = {-1, -1};
+};
+
+}  // namespace host
