@@ -80,13 +80,16 @@ uint16_t ErrorFromErrno(int host_errno) {
 Result Open(const char* name, Access access) {
   if (!ValidName(name)) return {3, 0};
   const int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
-  const int fd = ::open(name, flags | O_CLOEXEC);
-  if (fd < 0) return {ErrorFromErrno(errno), 0};
+  // Non-blocking at first, so that a FIFO or a device in the file's place is refused
+  // instead of hanging the open.
+  const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {errno == ENXIO ? uint16_t{5} : ErrorFromErrno(errno), 0};
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return {5, 0};
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return Adopt(fd);
 }
 
@@ -97,6 +100,32 @@ Result Create(const char* name) {
   const int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return {ErrorFromErrno(errno), 0};
   return Adopt(fd);
+}
+
+Result CreateNew(const char* name) {
+  if (!ValidName(name)) return {3, 0};
+  const int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return {errno == EEXIST ? kFileExists : ErrorFromErrno(errno), 0};
+  return Adopt(fd);
+}
+
+Result GetAttributes(const char* name) {
+  if (!ValidName(name)) return {3, 0};
+  struct stat info {};
+  if (::stat(name, &info) != 0) return {ErrorFromErrno(errno), 0};
+  uint16_t attributes = 0;
+  if ((info.st_mode & 0222) == 0) attributes |= kReadOnlyAttribute;
+  if (S_ISDIR(info.st_mode)) attributes |= kDirectoryAttribute;
+  return {0, attributes};
+}
+
+uint16_t MatchPermissions(uint16_t handle, const char* model) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 6;
+  struct stat info {};
+  if (!ValidName(model) || ::stat(model, &info) != 0) return 0;  // nothing to match
+  if (::geteuid() == 0 && ::fchown(fd, info.st_uid, info.st_gid) != 0) return ErrorFromErrno(errno);
+  return ::fchmod(fd, info.st_mode & 07777) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
 Result Read(uint16_t handle, void* buffer, uint16_t count) {
@@ -123,7 +152,7 @@ Result Write(uint16_t handle, const void* buffer, uint16_t count) {
     if (n < 0) {
       // A full disk or a size limit makes DOS write fewer bytes, not fail.
       if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
-      return {ErrorFromErrno(errno), static_cast<uint16_t>(done)};
+      return {errno == EIO ? uint16_t{29} : ErrorFromErrno(errno), static_cast<uint16_t>(done)};
     }
     done += static_cast<size_t>(n);
   }
@@ -149,7 +178,8 @@ Result Seek(uint16_t handle, int32_t offset, Origin origin) {
 uint16_t Commit(uint16_t handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return 6;
-  return ::fsync(fd) == 0 ? 0 : ErrorFromErrno(errno);
+  if (::fsync(fd) == 0) return 0;
+  return errno == EIO ? 29 : ErrorFromErrno(errno);  // a failed flush is a write fault
 }
 
 uint16_t Delete(const char* name) {

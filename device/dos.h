@@ -20,6 +20,13 @@ enum class Origin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 Result Open(const char* name, Access access);                     // AH=3Dh
 Result Create(const char* name);                                  // AH=3Ch, normal attribute
+Result CreateNew(const char* name);  // AH=5Bh: fails with 80 (file exists) when the name is taken
+// AX=4300h: the file's attributes: 01h read-only (no write permission for anyone), 10h a
+// directory; error 2 when there is no such file.
+Result GetAttributes(const char* name);
+// Host extension: gives the open file the permissions (and, for root, the owner) of the
+// existing file model, so that a file replaced by a rename keeps them.
+uint16_t MatchPermissions(uint16_t handle, const char* model);
 Result Read(uint16_t handle, void* buffer, uint16_t count);       // AH=3Fh
 Result Write(uint16_t handle, const void* buffer, uint16_t count);  // AH=40h; fewer bytes when the disk is full
 uint16_t Close(uint16_t handle);                                  // AH=3Eh
@@ -30,6 +37,10 @@ uint16_t Delete(const char* name);                                // AH=41h
 // as the host's rename does; callers rely on that for a save that never leaves a gap.
 uint16_t Rename(const char* from, const char* to);
 bool FileExists(const char* name);
+
+constexpr uint16_t kReadOnlyAttribute = 0x01;
+constexpr uint16_t kDirectoryAttribute = 0x10;
+constexpr uint16_t kFileExists = 80;
 
 InterruptHandler GetInterruptVector(uint8_t number);               // AH=35h
 void SetInterruptVector(uint8_t number, InterruptHandler handler);  // AH=25h

@@ -12,8 +12,10 @@ namespace {
 namespace dos = device::dos;
 
 constexpr const char kApplicationFileName[] = "APPLY.KOV";
-// The save's temporary file, in the same directory so that the rename stays on one disk.
-constexpr const char kTemporaryFileName[] = "APPLY.$$$";
+// The save's temporary file, in the same directory so that the rename stays on one disk:
+// a new name APPLY.$00 to APPLY.$FF that no file has, so nobody's file is ever overwritten.
+constexpr int kTemporaryNames = 256;
+char temporary_file_name[] = "APPLY.$00";
 constexpr uint16_t kNoHandle = 0;
 constexpr uint16_t kShortRead = 100;
 constexpr uint16_t kShortWrite = 101;
@@ -34,19 +36,34 @@ void ReleaseHandle() {
 void RemoveTemporaryFile() {
   if (!temporary_file_exists) return;
   ReleaseHandle();
-  dos::Delete(kTemporaryFileName);
+  dos::Delete(temporary_file_name);
   temporary_file_exists = false;
   device::RemoveExitStep(RemoveTemporaryFile);
 }
 
-// An existing APPLY.KOV that cannot be written to (read-only, or not a file at all) is
-// refused as creating it anew would be: a rename alone would replace it regardless.
+// An existing APPLY.KOV that cannot be written to (read-only, a directory, not a file at
+// all) is refused as creating it anew would be: a rename alone would replace it regardless.
+// The read-only attribute counts for every user, as it does on DOS, root included.
 uint16_t RefuseReplacing() {
-  if (!dos::FileExists(kApplicationFileName)) return 0;
+  const dos::Result attributes = dos::GetAttributes(kApplicationFileName);
+  if (attributes.error == 2) return 0;  // no file yet
+  if (attributes.error != 0) return attributes.error;
+  if (attributes.value & (dos::kReadOnlyAttribute | dos::kDirectoryAttribute)) return 5;
   const dos::Result probe = dos::Open(kApplicationFileName, dos::Access::kWrite);
   if (probe.error != 0) return probe.error;
   dos::Close(probe.value);
   return 0;
+}
+
+dos::Result CreateTemporaryFile() {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  dos::Result created = {dos::kFileExists, 0};
+  for (int n = 0; n < kTemporaryNames && created.error == dos::kFileExists; ++n) {
+    temporary_file_name[7] = kHex[n >> 4];
+    temporary_file_name[8] = kHex[n & 15];
+    created = dos::CreateNew(temporary_file_name);
+  }
+  return created;
 }
 
 void WriteRecord() {
@@ -67,7 +84,7 @@ void FlushRecord() {
 
 void ReplaceApplicationFile() {
   if (Pending() || !temporary_file_exists) return;
-  if (const uint16_t error = dos::Rename(kTemporaryFileName, kApplicationFileName)) {
+  if (const uint16_t error = dos::Rename(temporary_file_name, kApplicationFileName)) {
     device::SetIOResult(error);
     return;
   }
@@ -100,7 +117,7 @@ void CreateApplicationFile() {
     device::SetIOResult(refusal);
     return;
   }
-  const dos::Result created = dos::Create(kTemporaryFileName);
+  const dos::Result created = CreateTemporaryFile();
   if (created.error != 0) {
     device::SetIOResult(created.error);
     return;
@@ -109,6 +126,9 @@ void CreateApplicationFile() {
   temporary_file_exists = true;
   // Whatever way the program ends before the rename, the temporary file goes with it.
   device::AddExitStep(RemoveTemporaryFile);
+  // The new file keeps the old one's permissions: an application holds addresses and
+  // phone numbers, and a private file must stay private.
+  if (const uint16_t error = dos::MatchPermissions(file_handle, kApplicationFileName)) device::SetIOResult(error);
 }
 
 void SaveApplication() {

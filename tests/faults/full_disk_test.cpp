@@ -40,7 +40,7 @@ TEST(FullDisk, SaveFailsWith101AndKeepsTheOldFile) {
   form += "n n \"p\" Enter \"w\" Enter y wait:10 Space wait:10";
   const auto result = RunHeadless({"--keys", form, "--max-frames", "20000"}, dir);
   const std::string record = ReadFileText(dir + "/APPLY.KOV");
-  const bool temporary_left = access((dir + "/APPLY.$$$").c_str(), F_OK) == 0;
+  const bool temporary_left = testing_support::HasTemporarySaveFile(dir);
   umount(dir.c_str());
   EXPECT_EQ(result.exit_code, 101) << result.standard_error;
   EXPECT_TRUE(result.standard_output.starts_with("Runtime error 101 at ")) << result.standard_output;

@@ -74,7 +74,7 @@ TEST(Signals, AtRandomMomentsTheFileIsOldOrWholeNew) {
     const std::string record = ReadFileText(dir + "/APPLY.KOV");
     ASSERT_EQ(record.size(), 522u) << "run " << run;
     EXPECT_TRUE(record == old_record || record[0] == 35) << "run " << run;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/APPLY.$$$")) << "run " << run;
+    EXPECT_FALSE(testing_support::HasTemporarySaveFile(dir)) << "run " << run;
   }
   EXPECT_GT(interrupted, 0);
 }

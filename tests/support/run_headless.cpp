@@ -21,6 +21,15 @@ std::string Slurp(const std::string& path) {
 
 std::string ReadFileText(const std::string& path) { return Slurp(path); }
 
+bool HasTemporarySaveFile(const std::string& directory) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 9 && name.rfind("APPLY.$", 0) == 0) return true;
+  }
+  return false;
+}
+
 namespace {
 // Every directory a test made goes when the test program ends.
 std::vector<std::filesystem::path>& MadeDirectories() {

@@ -1,0 +1,83 @@
+// What a save must not do to the files around it: replace a read-only APPLY.KOV (for root
+// too), widen a private file's permissions, hang on a FIFO, or touch a file of the
+// temporary file's name that the program did not make.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/run_headless.h"
+
+namespace {
+
+using testing_support::HasTemporarySaveFile;
+using testing_support::MakeTempDirectory;
+using testing_support::ReadFileText;
+using testing_support::RunHeadless;
+
+const std::string kOldRecord = [] {
+  std::string r(522, '\0');
+  r[0] = 3;
+  r.replace(1, 3, "old");
+  return r;
+}();
+
+// The shortest whole form: every text "a", no to both questions, yes, then a key.
+std::string FormScript() {
+  std::string keys = "wait:60 Enter wait:30 ";
+  for (int field = 0; field < 9; ++field) keys += "\"a\" Enter ";
+  return keys + "n n \"p\" Enter \"w\" Enter y wait:10 Space wait:10";
+}
+
+void WriteOld(const std::string& path, mode_t mode) {
+  std::ofstream(path, std::ios::binary) << kOldRecord;
+  chmod(path.c_str(), mode);
+}
+
+TEST(SaveRefusal, ReadOnlyFileIsRefusedEvenForRoot) {
+  const std::string dir = MakeTempDirectory("refuse-read-only");
+  WriteOld(dir + "/APPLY.KOV", 0444);
+  const auto result = RunHeadless({"--keys", FormScript(), "--max-frames", "20000"}, dir);
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(ReadFileText(dir + "/APPLY.KOV"), kOldRecord);
+  EXPECT_FALSE(HasTemporarySaveFile(dir));
+}
+
+TEST(SaveRefusal, APrivateFileStaysPrivate) {
+  const std::string dir = MakeTempDirectory("keep-mode");
+  WriteOld(dir + "/APPLY.KOV", 0600);
+  const auto result = RunHeadless({"--keys", FormScript() + " Down Down Down Down Enter", "--max-frames", "20000"},
+                                  dir);
+  EXPECT_EQ(result.exit_code, 0) << result.standard_output;
+  struct stat info {};
+  ASSERT_EQ(stat((dir + "/APPLY.KOV").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadFileText(dir + "/APPLY.KOV")[0], 35);  // the new record
+}
+
+TEST(SaveRefusal, AFifoInTheFilesPlaceIsRefusedWithoutHanging) {
+  const std::string dir = MakeTempDirectory("fifo");
+  ASSERT_EQ(mkfifo((dir + "/APPLY.KOV").c_str(), 0644), 0);
+  // The load takes it as no file; the save refuses to replace it.
+  const auto result = RunHeadless({"--keys", FormScript(), "--max-frames", "20000"}, dir);
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_FALSE(HasTemporarySaveFile(dir));
+}
+
+TEST(SaveRefusal, FilesOfTheTemporaryNameAreLeftAlone) {
+  const std::string dir = MakeTempDirectory("temporary-names");
+  std::ofstream(dir + "/APPLY.$00") << "keep";
+  std::filesystem::create_directory(dir + "/APPLY.$01");
+  const auto result = RunHeadless({"--keys", FormScript() + " Down Down Down Down Enter", "--max-frames", "20000"},
+                                  dir);
+  EXPECT_EQ(result.exit_code, 0) << result.standard_output;
+  EXPECT_EQ(ReadFileText(dir + "/APPLY.$00"), "keep");
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/APPLY.$01"));
+  EXPECT_EQ(ReadFileText(dir + "/APPLY.KOV").size(), 522u);
+}
+
+}  // namespace
