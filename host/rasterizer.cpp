@@ -1,5 +1,6 @@
 #include "host/rasterizer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -148,8 +149,9 @@ void Rasterize(const DisplaySnapshot& s, Pixels& pixels, const ScanLines& lines)
   }
 }
 
-ScanLines ChangedLines(const DisplaySnapshot& a, const DisplaySnapshot& b) {
+ScanLines ChangedLines(const DisplaySnapshot& a, const DisplaySnapshot& b, ColumnRange* columns) {
   ScanLines changed;
+  if (columns) *columns = ColumnRange{};
   if (a.start_address != b.start_address || a.preset_row_scan != b.preset_row_scan ||
       a.attribute_mode != b.attribute_mode || a.color_select != b.color_select || a.pel_mask != b.pel_mask ||
       a.crtc != b.crtc || a.palette != b.palette || a.dac != b.dac ||
@@ -162,21 +164,27 @@ ScanLines ChangedLines(const DisplaySnapshot& a, const DisplaySnapshot& b) {
   const auto sources = ScanLineSources(b);
   int compared_row = -1;
   bool row_changed = false;
+  int first = device::kTextColumns, end = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
     const int row = sources[static_cast<size_t>(y)].row;
     if (row != compared_row) {
       compared_row = row;
       row_changed = false;
       const int first_cell = b.start_address + row * device::kTextColumns;
-      for (int column = 0; column < device::kTextColumns && !row_changed; ++column) {
+      for (int column = 0; column < device::kTextColumns; ++column) {
         const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
         const size_t at = static_cast<size_t>(cell) * 2;
-        row_changed = a.memory[at] != b.memory[at] || a.memory[at + 1] != b.memory[at + 1] ||
-                      (text_blinked && (b.memory[at + 1] & 0x80)) || (cursor_blinked && cell == cursor_cell);
+        if (a.memory[at] != b.memory[at] || a.memory[at + 1] != b.memory[at + 1] ||
+            (text_blinked && (b.memory[at + 1] & 0x80)) || (cursor_blinked && cell == cursor_cell)) {
+          row_changed = true;
+          first = std::min(first, column);
+          end = std::max(end, column + 1);
+        }
       }
     }
     changed[static_cast<size_t>(y)] = row_changed;
   }
+  if (columns && end > first) *columns = {first, end};
   return changed;
 }
 

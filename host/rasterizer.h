@@ -54,7 +54,13 @@ void Rasterize(const device::DisplaySnapshot& snapshot, Pixels& pixels, const Sc
 // The scan lines that after draws differently from before: all of them when a register,
 // the palette, the DAC or the font changed; else those of the rows whose cells changed,
 // whose blinking text or cursor changed phase.
-ScanLines ChangedLines(const device::DisplaySnapshot& before, const device::DisplaySnapshot& after);
+// columns, when given, is set to the cells [first, end) that hold every change.
+struct ColumnRange {
+  int first = 0;
+  int end = device::kTextColumns;
+};
+ScanLines ChangedLines(const device::DisplaySnapshot& before, const device::DisplaySnapshot& after,
+                       ColumnRange* columns = nullptr);
 inline bool DrawsTheSame(const device::DisplaySnapshot& a, const device::DisplaySnapshot& b) {
   return ChangedLines(a, b).none();
 }

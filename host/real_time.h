@@ -15,6 +15,11 @@ class RealTimePacer {
   void Start(device::Ticks t);
   // The wall-clock time at which virtual time t is due.
   Clock::time_point Due(device::Ticks t) const;
+  // True when t is due now or so soon that sleeping for it would cost more than it
+  // gives: the machine may run up to a few milliseconds ahead, so that the events of one
+  // frame (retrace start and end, a timer tick) share one wake-up.
+  bool DueSoon(device::Ticks t) const { return Clock::now() + kSlack >= Due(t); }
+  static constexpr auto kSlack = std::chrono::milliseconds(3);
   // Called when t is due and the wall clock is past it: when the machine has fallen far
   // behind (a stopped process, a stalled host), time goes on from now instead of racing.
   void CatchUp(device::Ticks t);

@@ -141,10 +141,8 @@ class Terminal final : public FrontEnd {
     for (;;) {
       HandleSignals();
       ReadInput();
-      const auto now = RealTimePacer::Clock::now();
-      const auto due = pacer_.Due(t);
-      if (now >= due) break;
-      auto wait = due - now;
+      if (pacer_.DueSoon(t)) break;
+      auto wait = pacer_.Due(t) - RealTimePacer::Clock::now();
       if (!pending_.empty()) wait = std::min<RealTimePacer::Clock::duration>(wait, kEscapeWait);
       InputReady(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     }

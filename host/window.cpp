@@ -38,6 +38,7 @@ std::atomic<bool> hung_up{false};
 void OnHangUp(int) { hung_up = true; }
 
 constexpr int kDefaultHeight = 720;
+constexpr auto kEventInterval = std::chrono::milliseconds(4);
 
 // The first free name kovapply-NNN.png in the current directory.
 std::string ScreenshotName() {
@@ -83,10 +84,16 @@ class Window final : public FrontEnd {
 
   void SyncTo(device::Ticks t) override {
     for (;;) {
-      HandleEvents();
-      const auto due = pacer_.Due(t);
-      if (RealTimePacer::Clock::now() >= due) break;
-      std::this_thread::sleep_until(due);
+      // Asking the display server for events costs a round of system calls: a few
+      // times a frame is plenty for keys.
+      const auto now = RealTimePacer::Clock::now();
+      if (now - last_events_ >= kEventInterval) {
+        last_events_ = now;
+        HandleEvents();
+      }
+      if (pacer_.DueSoon(t)) break;
+      std::this_thread::sleep_until(pacer_.Due(t));
+      last_events_ = {};
     }
     pacer_.CatchUp(t);
   }
@@ -94,19 +101,21 @@ class Window final : public FrontEnd {
   void OnFrame(int64_t frame) override {
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
-    device::TakeSnapshot(next_);
-    const ScanLines lines = shown_any_ ? ChangedLines(shown_, next_) : ScanLines().set();
+    device::DisplaySnapshot& next = snapshots_[1 - shown_index_];
+    device::TakeSnapshot(next);
+    ColumnRange columns;
+    const ScanLines lines = shown_any_ ? ChangedLines(shown(), next, &columns) : ScanLines().set();
     if (lines.any()) {
-      std::swap(next_, shown_);
+      shown_index_ = 1 - shown_index_;
       shown_any_ = true;
-      Rasterize(shown_, pixels_, lines);
-      if (!needs_redraw_) DrawLines(lines);
+      Rasterize(shown(), pixels_, lines);
+      if (!needs_redraw_) DrawLines(lines, columns);
     }
     if (screenshot_wanted_) {
       screenshot_wanted_ = false;
       const std::string name = ScreenshotName();
       std::string error;
-      if (WriteScreenshot(shown_, name, error)) std::fprintf(stderr, "kovapply: screenshot %s\n", name.c_str());
+      if (WriteScreenshot(shown(), name, error)) std::fprintf(stderr, "kovapply: screenshot %s\n", name.c_str());
       else std::fprintf(stderr, "kovapply: %s\n", error.c_str());
     }
     if (needs_redraw_) Redraw();
@@ -143,16 +152,18 @@ class Window final : public FrontEnd {
 
   SDL_Surface* Target() { return canvas_ ? canvas_ : surface_; }
 
-  // Draws the window rows that show the given scan lines and sends them to the screen.
-  void DrawLines(const ScanLines& lines) {
+  // Draws the window rows and columns that show the given scan lines and cells and sends
+  // them to the screen.
+  void DrawLines(const ScanLines& lines, const ColumnRange& columns = {}) {
     SDL_Surface* target = Target();
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     spans_.clear();
-    scaler_.Draw(pixels_, lines, static_cast<uint32_t*>(target->pixels), target->pitch / 4, spans_);
+    int first_x = 0, end_x = 0;
+    scaler_.Draw(pixels_, lines, static_cast<uint32_t*>(target->pixels), target->pitch / 4, spans_,
+                 columns.first * kCellWidth, columns.end * kCellWidth, &first_x, &end_x);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     rects_.clear();
-    const Placement& at = scaler_.placement();
-    for (const auto& [first, end] : spans_) rects_.push_back({at.x, first, at.width, end - first});
+    for (const auto& [first, end] : spans_) rects_.push_back({first_x, first, end_x - first_x, end - first});
     if (canvas_)
       for (SDL_Rect rect : rects_) SDL_BlitSurface(canvas_, &rect, surface_, &rect);
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
@@ -286,9 +297,13 @@ class Window final : public FrontEnd {
   std::vector<SDL_Rect> rects_;
   bool needs_redraw_ = true;
   RealTimePacer pacer_;
+  RealTimePacer::Clock::time_point last_events_ = {};
   EndRequest end_;
   AudioOutput audio_;
-  device::DisplaySnapshot shown_, next_;
+  // The snapshot on the screen and the one taken next (swapped by index: they are large).
+  std::array<device::DisplaySnapshot, 2> snapshots_;
+  int shown_index_ = 0;
+  const device::DisplaySnapshot& shown() const { return snapshots_[static_cast<size_t>(shown_index_)]; }
   bool shown_any_ = false;
   Pixels pixels_;
   bool screenshot_wanted_ = false;

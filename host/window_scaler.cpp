@@ -73,9 +73,9 @@ const uint32_t* Scaler::ScaledLine(const Pixels& image, int line, int slot) {
   std::vector<uint32_t>& out = scaled_[slot];
   const uint32_t* source = image.data() + static_cast<size_t>(line) * kScreenWidth;
   if (scaling_ == Scaling::kInteger) {
-    for (size_t x = 0; x < out.size(); ++x) out[x] = source[column_[x]];
+    for (size_t x = static_cast<size_t>(first_x_); x < static_cast<size_t>(end_x_); ++x) out[x] = source[column_[x]];
   } else {
-    for (size_t x = 0; x < out.size(); ++x) {
+    for (size_t x = static_cast<size_t>(first_x_); x < static_cast<size_t>(end_x_); ++x) {
       const int at = column_[x];
       const uint32_t a = source[at], b = source[at + 1];
       // Text is runs of equal dots: most pairs need no mixing.
@@ -93,10 +93,24 @@ const uint32_t* Scaler::Take(const Pixels& image, int line, int keep) {
 }
 
 void Scaler::Draw(const Pixels& image, const ScanLines& lines, uint32_t* canvas, int pitch,
-                  std::vector<std::pair<int, int>>& spans) {
+                  std::vector<std::pair<int, int>>& spans, int first_dot, int end_dot, int* first_x, int* end_x) {
   // The scaled lines kept from a previous call may show an older image.
   scaled_line_[0] = scaled_line_[1] = -1;
-  const int width = placement_.width;
+  // The window columns that mix any of the dots asked for.
+  first_x_ = placement_.width;
+  end_x_ = 0;
+  for (int x = 0; x < placement_.width; ++x) {
+    const int at = column_[static_cast<size_t>(x)];
+    const int last = column_weight_[static_cast<size_t>(x)] ? at + 1 : at;
+    if (last >= first_dot && at < end_dot) {
+      first_x_ = std::min(first_x_, x);
+      end_x_ = x + 1;
+    }
+  }
+  if (first_x) *first_x = placement_.x + first_x_;
+  if (end_x) *end_x = placement_.x + end_x_;
+  if (end_x_ <= first_x_) return;
+  const int width = end_x_ - first_x_;
   int span_start = -1;
   for (int y = 0; y < placement_.height; ++y) {
     const int line = line_[static_cast<size_t>(y)];
@@ -109,12 +123,12 @@ void Scaler::Draw(const Pixels& image, const ScanLines& lines, uint32_t* canvas,
       continue;
     }
     if (span_start < 0) span_start = row;
-    uint32_t* out = canvas + static_cast<size_t>(row) * static_cast<size_t>(pitch) + placement_.x;
-    const uint32_t* upper = Take(image, line, line + 1);
+    uint32_t* out = canvas + static_cast<size_t>(row) * static_cast<size_t>(pitch) + placement_.x + first_x_;
+    const uint32_t* upper = Take(image, line, line + 1) + first_x_;
     if (w == 0) {
       std::copy_n(upper, width, out);
     } else {
-      const uint32_t* lower = Take(image, line + 1, line);
+      const uint32_t* lower = Take(image, line + 1, line) + first_x_;
       for (int x = 0; x < width; ++x) out[x] = upper[x] == lower[x] ? upper[x] : Mix(upper[x], lower[x], w);
     }
   }

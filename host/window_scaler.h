@@ -24,12 +24,16 @@ class Scaler {
   void Configure(const Placement& placement, Scaling scaling);
   const Placement& placement() const { return placement_; }
   // Draws the window rows that show any of the given scan lines into canvas (0xFFRRGGBB,
-  // pitch in pixels) and appends them as [first, end) spans of canvas rows.
+  // pitch in pixels) and appends them as [first, end) spans of canvas rows. Only the
+  // window columns that show the image's dots [first_dot, end_dot) are drawn; the
+  // columns drawn are set in first_x, end_x.
   void Draw(const Pixels& image, const ScanLines& lines, uint32_t* canvas, int pitch,
-            std::vector<std::pair<int, int>>& spans);
+            std::vector<std::pair<int, int>>& spans, int first_dot = 0, int end_dot = kScreenWidth,
+            int* first_x = nullptr, int* end_x = nullptr);
 
  private:
   const uint32_t* ScaledLine(const Pixels& image, int line, int slot);
+  int first_x_ = 0, end_x_ = 0;  // the window columns being drawn
   // Source line scaled across, from the two kept (never evicting line keep).
   const uint32_t* Take(const Pixels& image, int line, int keep);
 

@@ -96,6 +96,18 @@ TEST(WindowScaler, RedrawingChangedLinesGivesTheWholeDrawing) {
     std::vector<std::pair<int, int>> all;
     scaler.Draw(after, ScanLines().set(), whole.data(), 1000, all);
     EXPECT_EQ(partial, whole) << (scaling == Scaling::kSmooth ? "smooth" : "integer");
+
+    // Changes within dots 90-179 of a line: only the window columns near them are drawn.
+    Pixels later = after;
+    for (int x = 90; x < 180; ++x) later[100 * 720 + static_cast<size_t>(x)] = 0xFFFFFFFFu;
+    ScanLines one;
+    one.set(100);
+    int first_x = 0, end_x = 0;
+    spans.clear();
+    scaler.Draw(later, one, partial.data(), 1000, spans, 90, 180, &first_x, &end_x);
+    EXPECT_LT(end_x - first_x, at.width / 2);
+    scaler.Draw(later, ScanLines().set(), whole.data(), 1000, all);
+    EXPECT_EQ(partial, whole) << "columns, " << (scaling == Scaling::kSmooth ? "smooth" : "integer");
   }
 }
 
