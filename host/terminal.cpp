@@ -44,7 +44,11 @@ struct termios saved_modes;
 bool modes_saved = false;
 std::atomic<bool> terminal_entered{false};
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+// Synchronized output is ended too, in case a crash came in the middle of an update;
+// not for a BBS client, which is sent no private modes but the ones it knows.
 constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveSequenceCp437[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+const char* leave_sequence = kLeaveSequence;
 
 void WriteAll(const char* data, size_t size) {
   while (size > 0) {
@@ -59,7 +63,7 @@ void WriteAll(const char* data, size_t size) {
 // Async-signal-safe: only write and tcsetattr.
 void LeaveTerminal() {
   if (!terminal_entered.exchange(false)) return;
-  WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+  WriteAll(leave_sequence, std::strlen(leave_sequence));
   if (modes_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
 }
 
@@ -120,6 +124,7 @@ class Terminal final : public FrontEnd {
       return false;
     }
     modes_saved = true;
+    leave_sequence = encoding_ == InputEncoding::kCp437 ? kLeaveSequenceCp437 : kLeaveSequence;
     // Sound from the machine the terminal runs on, unless the user sits at the other end of
     // an SSH session (there it would play in an empty room).
     if (!std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
