@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -48,7 +49,25 @@ constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 // not for a BBS client, which is sent no private modes but the ones it knows.
 constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char kLeaveSequenceCp437[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// With the kitty keyboard protocol: its flags popped first, on the alternate screen
+// where they were pushed.
+constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Disambiguate, report press and release, the US key, every key as a sequence, its text.
+constexpr char kPushKeyboardFlags[] = "\x1b[>31u";
+// Asks for the keyboard protocol's flags, then for the device attributes, which every
+// terminal answers: an answer to the first before the second means the protocol is there.
+constexpr char kProbe[] = "\x1b[?u\x1b[c";
+constexpr auto kProbeWait = std::chrono::milliseconds(300);
 const char* leave_sequence = kLeaveSequence;
+
+// A reply "CSI ? digits;... final" in what the terminal sent.
+bool HasReply(const std::string& bytes, char final) {
+  for (size_t at = bytes.find("\x1b[?"); at != std::string::npos; at = bytes.find("\x1b[?", at + 1)) {
+    const size_t end = bytes.find_first_not_of("0123456789;", at + 3);
+    if (end != std::string::npos && bytes[end] == final) return true;
+  }
+  return false;
+}
 
 void WriteAll(const char* data, size_t size) {
   while (size > 0) {
@@ -138,6 +157,7 @@ class Terminal final : public FrontEnd {
     SetHandler(SIGWINCH, OnResize);
     SetHandler(SIGCONT, OnContinue);
     Enter();
+    if (encoding_ == InputEncoding::kUtf8) ProbeKeyboardProtocol();
     pacer_.Start(device::Now());
     return true;
   }
@@ -179,6 +199,28 @@ class Terminal final : public FrontEnd {
     WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
     terminal_entered = true;
     MeasureSize();
+  }
+
+  void ProbeKeyboardProtocol() {
+    WriteAll(kProbe, sizeof kProbe - 1);
+    const auto until = RealTimePacer::Clock::now() + kProbeWait;
+    std::string reply;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - RealTimePacer::Clock::now()).count();
+      if (left <= 0 || !InputReady(static_cast<int>(left))) break;
+      char buffer[256];
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) break;
+      reply.append(buffer, static_cast<size_t>(n));
+      if (HasReply(reply, 'c')) break;
+    }
+    if (HasReply(reply, 'u')) {
+      WriteAll(kPushKeyboardFlags, sizeof kPushKeyboardFlags - 1);
+      leave_sequence = kLeaveSequenceKitty;
+    }
+    // Keys typed meanwhile are decoded as usual; the replies themselves are skipped there.
+    pending_ += reply;
+    pending_since_ = RealTimePacer::Clock::now();
   }
 
   void MeasureSize() {
@@ -242,7 +284,24 @@ class Terminal final : public FrontEnd {
     const size_t used = DecodeTerminalInput(pending_, encoding_, flush, keys_);
     pending_.erase(0, used);
     if (!pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
-    for (const KeyStroke& key : keys_) Press(key);
+    for (const TerminalKey& key : keys_) {
+      const KeyStroke& stroke = key.stroke;
+      const size_t index = stroke.scan + (stroke.extended ? 128u : 0u);
+      switch (key.action) {
+        case KeyAction::kPress:
+          Press(stroke);
+          break;
+        case KeyAction::kDown:
+          if (held_) ReleaseKey();
+          device::KeyDown(stroke.scan, stroke.extended, stroke.layout_character);
+          down_[index] = true;
+          break;
+        case KeyAction::kUp:
+          if (down_[index]) device::KeyUp(stroke.scan, stroke.extended);
+          down_[index] = false;
+          break;
+      }
+    }
   }
 
   // Down now, up two frames on (or when the next key comes).
@@ -287,7 +346,8 @@ class Terminal final : public FrontEnd {
   int64_t frame_ = 0;
   std::string pending_;
   RealTimePacer::Clock::time_point pending_since_ = {};
-  std::vector<KeyStroke> keys_;
+  std::vector<TerminalKey> keys_;
+  std::array<bool, 256> down_ = {};  // keys the terminal reported down and not yet up
   bool held_ = false;
   KeyStroke held_key_;
   int64_t release_frame_ = 0;

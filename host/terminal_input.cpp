@@ -79,8 +79,97 @@ bool ControlKey(uint8_t byte, KeyStroke& key) {
 
 enum class Parse { kKey, kIgnored, kIncomplete };
 
+// Kitty keyboard protocol key codes of the keys that have no character.
+constexpr int kKittyKeypad0 = 57399;
+constexpr int kKittyLeftShift = 57441;
+
+bool KittyFunctionalKey(int code, KeyStroke& key) {
+  switch (code) {
+    case 27: key = Key(0x01); return true;
+    case 13: key = Key(0x1C); return true;
+    case 9: key = Key(0x0F); return true;
+    case 8: case 127: key = Key(0x0E); return true;
+    case 57358: key = Key(0x3A); return true;  // Caps Lock
+    case 57359: key = Key(0x46); return true;  // Scroll Lock
+    case 57360: key = Key(0x45); return true;  // Num Lock
+    case kKittyLeftShift: key = Key(0x2A); return true;
+    case kKittyLeftShift + 1: key = Key(0x1D); return true;        // left Ctrl
+    case kKittyLeftShift + 2: key = Key(0x38); return true;        // left Alt
+    case kKittyLeftShift + 6: key = Key(0x36); return true;        // right Shift
+    case kKittyLeftShift + 7: key = Key(0x1D, true); return true;  // right Ctrl
+    case kKittyLeftShift + 8: key = Key(0x38, true); return true;  // right Alt
+    case 57409: key = Key(0x53); return true;        // keypad .
+    case 57410: key = Key(0x35, true); return true;  // keypad /
+    case 57411: key = Key(0x37); return true;        // keypad *
+    case 57412: key = Key(0x4A); return true;        // keypad -
+    case 57413: key = Key(0x4E); return true;        // keypad +
+    case 57414: key = Key(0x1C, true); return true;  // keypad Enter
+    default: break;
+  }
+  static constexpr uint8_t kKeypadDigits[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (code >= kKittyKeypad0 && code < kKittyKeypad0 + 10) {
+    key = Key(kKeypadDigits[code - kKittyKeypad0]);
+    return true;
+  }
+  // Keypad cursor block without Num Lock: left, right, up, down, PgUp, PgDn, Home, End, Ins, Del.
+  static constexpr uint8_t kKeypadMoves[10] = {0x4B, 0x4D, 0x48, 0x50, 0x49, 0x51, 0x47, 0x4F, 0x52, 0x53};
+  if (code >= 57417 && code <= 57426) {
+    key = Key(kKeypadMoves[code - 57417]);
+    return true;
+  }
+  return false;
+}
+
+constexpr int kMaxParameters = 4;
+constexpr int kMaxParts = 4;
+
+// CSI parameters: up to 4 fields separated by ';', each of up to 4 parts separated by
+// ':'; -1 where a part is missing.
+struct CsiParameters {
+  int value[kMaxParameters][kMaxParts];
+  bool private_marker = false;  // '?', '<', '>' or '=' first: a reply, not a key
+  int get(int field, int part, int missing) const {
+    const int v = value[field][part];
+    return v < 0 ? missing : v;
+  }
+};
+
+// A key from the kitty keyboard protocol: CSI code:shifted:base ; mods:event ; text u,
+// or the legacy forms CSI 1;mods:event letter and CSI n;mods:event ~ with an event type.
+Parse KittyKey(const CsiParameters& p, unsigned char final, TerminalKey& out) {
+  const int modifiers = p.get(1, 0, 1) - 1;
+  const int event = p.get(1, 1, 1);
+  if (event == 2) return Parse::kIgnored;  // the terminal's repeats: the keyboard makes its own
+  out.action = event == 3 ? KeyAction::kUp : KeyAction::kDown;
+  KeyStroke& key = out.stroke;
+  if (final == '~') {
+    if (!TildeKey(p.get(0, 0, 0), key)) return Parse::kIgnored;
+    return Parse::kKey;
+  }
+  if (final != 'u') return LetterKey(static_cast<char>(final), key) ? Parse::kKey : Parse::kIgnored;
+  const int code = p.get(0, 0, 0);
+  if (KittyFunctionalKey(code, key)) return Parse::kKey;
+  // A character key: its place on a US keyboard, from the base layout key when given.
+  const int base = p.get(0, 2, code);
+  const int text = p.get(2, 0, -1);
+  if ((modifiers & 4) && (base == 'c' || code == 'c')) {  // Ctrl-C: Ctrl-Break (Ctrl is down already)
+    key = Key(0x46, true);
+    return Parse::kKey;
+  }
+  const int layout = text >= 0 ? device::UnicodeToCp437(static_cast<char32_t>(text)) : -1;
+  if (text >= 0 && layout < 0) return Parse::kIgnored;  // no code page 437 code: ignored
+  // Keys that are not on a US keyboard are the extra key, down and up alike.
+  const int position = base > 0 && base < 0x80 ? base : device::UnicodeToCp437(static_cast<char32_t>(base));
+  if (position <= 0 || !KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(position)), key))
+    return Parse::kIgnored;
+  key.shift = false;
+  key.layout_character = static_cast<int16_t>(out.action == KeyAction::kDown ? layout : -1);
+  return Parse::kKey;
+}
+
 // An escape sequence at bytes[0] == Esc; length set to its bytes.
-Parse ParseEscape(std::string_view bytes, KeyStroke& key, size_t& length) {
+Parse ParseEscape(std::string_view bytes, TerminalKey& out, size_t& length) {
+  KeyStroke& key = out.stroke;
   if (bytes.size() < 2) return Parse::kIncomplete;
   const char kind = bytes[1];
   if (kind == 'O') {  // SS3: application cursor keys and F1-F4
@@ -93,7 +182,7 @@ Parse ParseEscape(std::string_view bytes, KeyStroke& key, size_t& length) {
     key = Key(0x01);
     return Parse::kKey;
   }
-  // CSI: parameters (digits and ';'), then a final byte 40h-7Eh.
+  // CSI: parameters (digits, ';' and ':'), then a final byte 40h-7Eh.
   size_t i = 2;
   if (i < bytes.size() && bytes[i] == '[') {  // Linux console F1-F5: CSI [ A .. E
     if (i + 1 >= bytes.size()) return Parse::kIncomplete;
@@ -103,16 +192,29 @@ Parse ParseEscape(std::string_view bytes, KeyStroke& key, size_t& length) {
     key = Key(static_cast<uint8_t>(0x3B + (f - 'A')));
     return Parse::kKey;
   }
-  int params[4] = {0, 0, 0, 0};
-  int count = 0;
+  CsiParameters p;
+  for (auto& field : p.value)
+    for (int& part : field) part = -1;
+  int field = 0, part = 0;
+  bool has_event = false;  // a sub-parameter after the modifiers: the kitty protocol
   for (; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= '0' && c <= '9') {
-      if (count < 4 && params[count] < 10000) params[count] = params[count] * 10 + (c - '0');
-    } else if (c == ';' || c == ':') {
-      ++count;
+      if (field < kMaxParameters && part < kMaxParts) {
+        int& v = p.value[field][part];
+        if (v < 0) v = 0;
+        if (v < 10'000'000) v = v * 10 + (c - '0');
+      }
+    } else if (c == ';') {
+      ++field;
+      part = 0;
+    } else if (c == ':') {
+      ++part;
+      if (field == 1) has_event = true;
+    } else if (c == '?' || c == '<' || c == '>' || c == '=') {
+      p.private_marker = true;
     } else if (c >= 0x20 && c < 0x40) {
-      // other parameter and intermediate bytes (?, >, $, space ...): kept to the final byte
+      // intermediate bytes ($, space, ...): kept to the final byte
     } else {
       break;
     }
@@ -124,13 +226,15 @@ Parse ParseEscape(std::string_view bytes, KeyStroke& key, size_t& length) {
     length = i;  // not a sequence after all: drop what came so far
     return Parse::kIgnored;
   }
+  if (p.private_marker) return Parse::kIgnored;  // a reply to a query
+  if (final == 'u' || has_event) return KittyKey(p, final, out);
   if (final == '~') {
-    if (!TildeKey(params[0], key)) return Parse::kIgnored;
-    ApplyModifiers(key, params[1]);
+    if (!TildeKey(p.get(0, 0, 0), key)) return Parse::kIgnored;
+    ApplyModifiers(key, p.get(1, 0, 0));
     return Parse::kKey;
   }
   if (!LetterKey(static_cast<char>(final), key)) return Parse::kIgnored;
-  if (final != 'Z') ApplyModifiers(key, params[1]);
+  if (final != 'Z') ApplyModifiers(key, p.get(1, 0, 0));
   return Parse::kKey;
 }
 
@@ -142,34 +246,35 @@ size_t Utf8Length(uint8_t lead) {
   return 1;
 }
 
-void AddCharacter(int cp437, std::vector<KeyStroke>& keys) {
+void AddCharacter(int cp437, std::vector<TerminalKey>& keys) {
   if (cp437 < 0) return;  // no code page 437 code: ignored
   KeyStroke key;
   if (!KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), key)) return;
-  keys.push_back(key);
+  keys.push_back({key});
 }
 
 }  // namespace
 
 size_t DecodeTerminalInput(std::string_view bytes, InputEncoding encoding, bool flush,
-                           std::vector<KeyStroke>& keys) {
+                           std::vector<TerminalKey>& keys) {
   size_t i = 0;
   while (i < bytes.size()) {
     const uint8_t byte = static_cast<uint8_t>(bytes[i]);
     KeyStroke key;
     if (byte == kEsc) {
       size_t length = 1;
-      const Parse parse = ParseEscape(bytes.substr(i), key, length);
+      TerminalKey escaped;
+      const Parse parse = ParseEscape(bytes.substr(i), escaped, length);
       if (parse == Parse::kIncomplete) {
         if (!flush) return i;
         // Nothing more came: a lone Esc is the Esc key, a cut-off sequence is dropped.
-        if (bytes.size() - i == 1) keys.push_back(Key(0x01));
+        if (bytes.size() - i == 1) keys.push_back({Key(0x01)});
         return bytes.size();
       }
-      if (parse == Parse::kKey) keys.push_back(key);
+      if (parse == Parse::kKey) keys.push_back(escaped);
       i += length;
     } else if (byte < 0x20 || byte == 0x7F) {
-      if (ControlKey(byte, key)) keys.push_back(key);
+      if (ControlKey(byte, key)) keys.push_back({key});
       ++i;
     } else if (byte < 0x80 || encoding == InputEncoding::kCp437) {
       AddCharacter(byte, keys);

@@ -1,6 +1,9 @@
 // Bytes a terminal sends for keys, decoded into PC keys: escape sequences for the cursor
 // block and function keys, control bytes, and text (UTF-8, or code page 437 bytes from a
-// BBS client) mapped to code page 437. A pure function over bytes.
+// BBS client) mapped to code page 437; and, from a terminal that speaks the kitty
+// keyboard protocol (flags 1, 2, 4, 8, 16 pushed), every key's press and release with
+// its position on a US keyboard and the text the user's layout gives. A pure function
+// over bytes.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -11,11 +14,22 @@ namespace host {
 
 enum class InputEncoding { kUtf8, kCp437 };
 
+enum class KeyAction {
+  kPress,  // down, then up a moment later: the terminal reports no release
+  kDown,
+  kUp,
+};
+
+struct TerminalKey {
+  KeyStroke stroke;  // with kDown/kUp, modifiers come as keys of their own: no shift/ctrl
+  KeyAction action = KeyAction::kPress;
+};
+
 // Decodes the keys in bytes into keys (appended). Returns how many bytes were used: a
 // sequence cut off at the end (an Esc that may begin one, part of a UTF-8 character) is
 // left for the next call, unless flush says no more is coming (the short wait after an
 // Esc has passed), when a lone Esc is the Esc key and broken bytes are dropped.
 size_t DecodeTerminalInput(std::string_view bytes, InputEncoding encoding, bool flush,
-                           std::vector<KeyStroke>& keys);
+                           std::vector<TerminalKey>& keys);
 
 }  // namespace host

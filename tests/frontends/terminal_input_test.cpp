@@ -5,7 +5,9 @@
 namespace {
 
 using host::InputEncoding;
+using host::KeyAction;
 using host::KeyStroke;
+using host::TerminalKey;
 
 struct Expected {
   uint8_t scan;
@@ -13,32 +15,39 @@ struct Expected {
   bool ctrl = false;
   bool shift = false;
   int16_t layout = -1;
+  KeyAction action = KeyAction::kPress;
 };
 
-std::string Describe(const std::vector<KeyStroke>& keys) {
+std::string Describe(const std::vector<TerminalKey>& keys) {
   std::string s;
-  for (const KeyStroke& k : keys) {
+  for (const TerminalKey& key : keys) {
+    const KeyStroke& k = key.stroke;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "[%02X%s%s%s %d] ", k.scan, k.extended ? " E0" : "", k.ctrl ? " ctrl" : "",
-                  k.shift ? " shift" : "", k.layout_character);
+    std::snprintf(buffer, sizeof buffer, "[%s%02X%s%s%s %d] ",
+                  key.action == KeyAction::kDown ? "down " : key.action == KeyAction::kUp ? "up " : "", k.scan,
+                  k.extended ? " E0" : "", k.ctrl ? " ctrl" : "", k.shift ? " shift" : "", k.layout_character);
     s += buffer;
   }
   return s;
 }
 
 std::string Describe(const std::vector<Expected>& keys) {
-  std::vector<KeyStroke> strokes;
+  std::vector<TerminalKey> strokes;
   for (const Expected& e : keys) {
-    KeyStroke k;
-    k.scan = e.scan;
-    k.extended = e.extended;
-    k.ctrl = e.ctrl;
-    k.shift = e.shift;
-    k.layout_character = e.layout;
+    TerminalKey k;
+    k.stroke.scan = e.scan;
+    k.stroke.extended = e.extended;
+    k.stroke.ctrl = e.ctrl;
+    k.stroke.shift = e.shift;
+    k.stroke.layout_character = e.layout;
+    k.action = e.action;
     strokes.push_back(k);
   }
   return Describe(strokes);
 }
+
+constexpr KeyAction kDown = KeyAction::kDown;
+constexpr KeyAction kUp = KeyAction::kUp;
 
 TEST(TerminalInput, SequencesAndBytesBecomeKeys) {
   struct Case {
@@ -65,10 +74,32 @@ TEST(TerminalInput, SequencesAndBytesBecomeKeys) {
       {"\x82\xe1", {{0x56, false, false, false, 0x82}, {0x56, false, false, false, 0xE1}}, InputEncoding::kCp437},
       {"\x1bx", {{0x01}, {0x2D}}},  // Esc, then x
       {"\x1b[200~hi", {{0x23}, {0x17}}},  // unknown sequences are dropped whole
-      {"\x1b[?1;2c", {}},  // a terminal's answer to a query
+      {"\x1b[?1;2c\x1b[?31u", {}},  // a terminal's answers to queries
+      // The kitty keyboard protocol: presses and releases, modifiers as keys of their own.
+      {"\x1b[97u\x1b[97;1:3u", {{0x1E, false, false, false, -1, kDown}, {0x1E, false, false, false, -1, kUp}}},
+      {"\x1b[97;;97u", {{0x1E, false, false, false, 'a', kDown}}},
+      {"\x1b[57441u\x1b[97:65;2;65u\x1b[57441;2:3u",
+       {{0x2A, false, false, false, -1, kDown}, {0x1E, false, false, false, 'A', kDown},
+        {0x2A, false, false, false, -1, kUp}}},
+      {"\x1b[113:81:97;;113u", {{0x1E, false, false, false, 'q', kDown}}},  // AZERTY: Q on the A key
+      {"\x1b[233:201:50;;233u\x1b[233:201:50;1:3u",  // French é on the 2 key
+       {{0x03, false, false, false, 0x82, kDown}, {0x03, false, false, false, -1, kUp}}},
+      {"\x1b[252;;252u\x1b[252;1:3u",  // German ü with no base key given: the extra key
+       {{0x56, false, false, false, 0x81, kDown}, {0x56, false, false, false, -1, kUp}}},
+      {"\x1b[8364;;8364u", {}},  // the euro sign: no code, no key
+      {"\x1b[97;1:2u", {}},  // the terminal's repeats: the keyboard makes its own
+      {"\x1b[1;1:1A\x1b[1;1:3A\x1b[6;1:1~\x1b[6;1:3~",
+       {{0x48, true, false, false, -1, kDown}, {0x48, true, false, false, -1, kUp},
+        {0x51, true, false, false, -1, kDown}, {0x51, true, false, false, -1, kUp}}},
+      {"\x1b[27u\x1b[13;1:3u\x1b[57442u\x1b[99;5u",
+       {{0x01, false, false, false, -1, kDown}, {0x1C, false, false, false, -1, kUp},
+        {0x1D, false, false, false, -1, kDown}, {0x46, true, false, false, -1, kDown}}},  // Ctrl-C: Ctrl-Break
+      {"\x1b[57399u\x1b[57414u\x1b[57449u",
+       {{0x52, false, false, false, -1, kDown}, {0x1C, true, false, false, -1, kDown},
+        {0x38, true, false, false, -1, kDown}}},
   };
   for (const Case& c : cases) {
-    std::vector<KeyStroke> keys;
+    std::vector<TerminalKey> keys;
     const std::string bytes = c.bytes;
     EXPECT_EQ(host::DecodeTerminalInput(bytes, c.encoding, false, keys), bytes.size()) << c.bytes;
     EXPECT_EQ(Describe(keys), Describe(c.keys)) << "input: " << c.bytes;
@@ -92,13 +123,13 @@ TEST(TerminalInput, CutOffSequencesWaitUnlessFlushed) {
   };
   for (const Case& c : cases) {
     const std::string bytes = c.bytes;
-    std::vector<KeyStroke> waiting, flushed;
+    std::vector<TerminalKey> waiting, flushed;
     EXPECT_EQ(host::DecodeTerminalInput(bytes, InputEncoding::kUtf8, false, waiting), c.used_waiting) << c.bytes;
     EXPECT_EQ(host::DecodeTerminalInput(bytes, InputEncoding::kUtf8, true, flushed), bytes.size()) << c.bytes;
     EXPECT_EQ(Describe(flushed), c.keys_flushed) << c.bytes;
   }
   // The rest of a sequence in the next read completes it.
-  std::vector<KeyStroke> keys;
+  std::vector<TerminalKey> keys;
   std::string bytes = "\x1b[";
   bytes.erase(0, host::DecodeTerminalInput(bytes, InputEncoding::kUtf8, false, keys));
   bytes += "6~";
