@@ -271,10 +271,13 @@ class Terminal final : public FrontEnd {
     char buffer[256];
     while (InputReady(0)) {
       const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0) {
-        input_closed_ = true;  // end of input: the terminal hung up
-        break;
-      }
+      // In raw mode a read with nothing there gives 0; only an error means the terminal
+      // is gone.
+      if (n < 0 && errno != EINTR && errno != EAGAIN) input_closed_ = true;
+      // Ready again and again with nothing to read: the far end is gone after all.
+      if (n == 0 && ++empty_reads_ > 1000) input_closed_ = true;
+      if (n <= 0) break;
+      empty_reads_ = 0;
       if (pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
       pending_.append(buffer, static_cast<size_t>(n));
     }
@@ -334,6 +337,7 @@ class Terminal final : public FrontEnd {
 
   InputEncoding encoding_;
   bool input_closed_ = false;
+  int empty_reads_ = 0;
   TerminalPainter painter_;
   RealTimePacer pacer_;
   EndRequest end_;
