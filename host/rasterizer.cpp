@@ -138,7 +138,8 @@ void Rasterize(const DisplaySnapshot& s, Pixels& pixels, const ScanLines& lines)
         const uint64_t two = cell.background ^ (cell.difference & mask[pair]);
         std::memcpy(out + 2 * pair, &two, sizeof two);
       }
-      out[8] = static_cast<uint32_t>(cell.background ^ (cell.difference & cell.ninth_mask & (bits & 1 ? ~0ull : 0)));
+      out[8] = static_cast<uint32_t>(cell.background) ^
+               (static_cast<uint32_t>(cell.difference) & cell.ninth_mask & (0u - (bits & 1u)));
       out += kCellWidth;
     }
     if (cursor_line) {
