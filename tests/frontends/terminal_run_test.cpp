@@ -1,0 +1,128 @@
+// The terminal front end run on a pseudo-terminal: it takes the alternate screen and raw
+// input, draws the menu, and on every way out gives the terminal back as it found it.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "tests/support/run_headless.h"
+
+namespace {
+
+struct Terminal {
+  int master = -1;
+  pid_t child = -1;
+  std::string output;
+
+  // Reads what the program writes for a while, or until it has written wanted; answers
+  // no queries (a plain terminal).
+  void Read(std::chrono::milliseconds how_long, const char* wanted = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + how_long;
+    for (;;) {
+      if (wanted && output.find(wanted) != std::string::npos) return;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      struct pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return;  // the program has ended and closed its side
+      output.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  int Wait() {
+    Read(std::chrono::milliseconds(10000));  // until the program closes its side
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+Terminal Start(const std::string& directory, const struct termios& modes) {
+  Terminal t;
+  struct winsize size = {};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  t.child = forkpty(&t.master, nullptr, &modes, &size);
+  if (t.child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    setenv("COLORTERM", "truecolor", 1);
+    setenv("SSH_CONNECTION", "test", 1);  // no sound device wanted here
+    execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--terminal", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return t;
+}
+
+struct termios CookedModes() {
+  struct termios modes = {};
+  modes.c_iflag = ICRNL | IXON;
+  modes.c_oflag = OPOST | ONLCR;
+  modes.c_cflag = CS8 | CREAD;
+  modes.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  modes.c_cc[VINTR] = 3;
+  modes.c_cc[VEOF] = 4;
+  modes.c_cc[VMIN] = 1;
+  cfsetispeed(&modes, B38400);
+  cfsetospeed(&modes, B38400);
+  return modes;
+}
+
+TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    const char* keys;  // typed after the menu is up
+    int signal_number;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"Ctrl-C is Ctrl-Break", "\x03", 0, 255},
+      {"the menu's last item", "\x1b[B\x1b[B\x1b[B\x1b[B\r", 0, 0},
+      {"SIGTERM", "", SIGTERM, 255},
+      {"SIGINT", "", SIGINT, 255},
+      {"SIGHUP", "", SIGHUP, 255},
+      {"a crash", "", SIGSEGV, 128 + SIGSEGV},
+  };
+  const std::string directory = testing_support::MakeTempDirectory("terminal_run");
+  for (const Case& c : cases) {
+    const struct termios cooked = CookedModes();
+    Terminal t = Start(directory, cooked);
+    ASSERT_GT(t.child, 0);
+    t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+    t.Read(std::chrono::milliseconds(300));  // the signal handlers are set before the first frame
+    EXPECT_NE(t.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": the alternate screen";
+    EXPECT_NE(t.output.find("HELP ME!"), std::string::npos) << c.name << ": the menu is drawn";
+    struct termios raw = {};
+    tcgetattr(t.master, &raw);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u) << c.name << ": raw input";
+    if (*c.keys) {
+      for (const char* k = c.keys; *k; ++k) {
+        ASSERT_EQ(write(t.master, k, 1), 1);
+        t.Read(std::chrono::milliseconds(*k == '\x1b' ? 10 : 200));
+      }
+    }
+    if (c.signal_number) kill(t.child, c.signal_number);
+    EXPECT_EQ(t.Wait(), c.exit_code) << c.name;
+    // The last thing written puts the main screen back with the cursor shown.
+    const size_t leave = t.output.rfind("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos) << c.name;
+    EXPECT_NE(t.output.rfind("\x1b[?25h"), std::string::npos) << c.name;
+    EXPECT_GT(leave, t.output.rfind("\x1b[?1049h")) << c.name;
+    struct termios after = {};
+    tcgetattr(t.master, &after);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), cooked.c_lflag & (ICANON | ECHO | ISIG)) << c.name;
+    EXPECT_EQ(after.c_iflag & (ICRNL | IXON), cooked.c_iflag & (ICRNL | IXON)) << c.name;
+    close(t.master);
+  }
+}
+
+}  // namespace
