@@ -47,11 +47,11 @@ std::atomic<bool> terminal_entered{false};
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 // Synchronized output is ended too, in case a crash came in the middle of an update;
 // not for a BBS client, which is sent no private modes but the ones it knows.
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char kLeaveSequenceCp437[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // With the kitty keyboard protocol: its flags popped first, on the alternate screen
 // where they were pushed.
-constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 // Disambiguate, report press and release, the US key, every key as a sequence, its text.
 constexpr char kPushKeyboardFlags[] = "\x1b[>31u";
 // Asks for the keyboard protocol's flags, then for the device attributes, which every
@@ -130,6 +130,7 @@ class Terminal final : public FrontEnd {
     style.blink = !options.no_blink;
     // A BBS client may take any query or private mode for a command: none is sent.
     style.synchronized = !options.cp437_output;
+    style.cursor_shape = !options.cp437_output;
     return style;
   }
 

@@ -2,6 +2,8 @@
 
 #include "host/rasterizer.h"
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -34,6 +36,8 @@ void BuildTerminalFrame(const device::DisplaySnapshot& s, TerminalFrame& frame) 
       cell.blink = blink && (attribute & 0x80);
       if (cursor_possible && !frame.cursor_shown && static_cast<int>(offset / 2) == cursor_cell) {
         frame.cursor_shown = true;
+        const int shown_end = std::min<int>(s.cursor_end(), s.max_scan_line());
+        frame.cursor_block = (shown_end - s.cursor_start() + 1) * 2 >= s.max_scan_line() + 1;
         frame.cursor_row = row;
         frame.cursor_column = column;
       }

@@ -23,6 +23,7 @@ struct TerminalCell {
 struct TerminalFrame {
   std::array<TerminalCell, device::kTextColumns * device::kTextRows> cells = {};
   bool cursor_shown = false;
+  bool cursor_block = false;  // covers half the row or more; else an underline
   int cursor_row = 0;
   int cursor_column = 0;
   TerminalCell& at(int row, int column) { return cells[static_cast<size_t>(row * device::kTextColumns + column)]; }

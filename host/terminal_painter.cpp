@@ -219,6 +219,12 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
       MoveTo(frame.cursor_row, frame.cursor_column, frame, out);
     if (!cursor_visible_ || !was_valid) out += "\x1b[?25h";
     cursor_visible_ = true;
+    // The VGA's cursor blinks: a blinking block (1) or a blinking underline (3).
+    const int shape = frame.cursor_block ? 1 : 3;
+    if (style_.cursor_shape && shape != cursor_shape_) {
+      out += "\x1b[" + std::to_string(shape) + " q";
+      cursor_shape_ = shape;
+    }
   } else if (cursor_visible_ || !was_valid) {
     out += "\x1b[?25l";
     cursor_visible_ = false;

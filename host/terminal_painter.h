@@ -16,7 +16,8 @@ struct TerminalStyle {
   ColourDepth depth = ColourDepth::kTrueColour;
   bool cp437 = false;   // raw code page 437 bytes instead of UTF-8
   bool blink = true;    // the blink attribute, or blinking text shown steady
-  bool synchronized = true;  // wrap each update in synchronized output (mode 2026)
+  bool synchronized = true;  // wrap larger updates in synchronized output (mode 2026)
+  bool cursor_shape = true;  // set the cursor's shape (DECSCUSR): blinking block or underline
 };
 
 // The colour depth a terminal says it has: COLORTERM truecolor/24bit, TERM *256color*.
@@ -58,6 +59,7 @@ class TerminalPainter {
   bool colours_known_ = false;
   TerminalCell colours_;
   bool cursor_visible_ = false;
+  int cursor_shape_ = -1;  // the DECSCUSR shape set, -1 none yet
 };
 
 }  // namespace host

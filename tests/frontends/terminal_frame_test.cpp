@@ -57,8 +57,12 @@ TEST(TerminalFrame, CellsFollowStartAddressBlinkAndCursor) {
   EXPECT_EQ(frame.at(1, 0).foreground, host::TextColour(s, 14));
   EXPECT_EQ(frame.at(1, 0).background, host::TextColour(s, 1));  // blink limits it to 0-7
   EXPECT_TRUE(frame.cursor_shown);
+  EXPECT_FALSE(frame.cursor_block);  // lines 14-15 of 16: an underline
   EXPECT_EQ(frame.cursor_row, 1);
   EXPECT_EQ(frame.cursor_column, 5);
+  s.crtc[0x0A] = 6;
+  host::BuildTerminalFrame(s, frame);
+  EXPECT_TRUE(frame.cursor_block);  // lines 6-15: a block
 
   s.attribute_mode = 0x04;  // blink off: bit 7 is a bright background
   host::BuildTerminalFrame(s, frame);

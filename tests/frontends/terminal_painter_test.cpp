@@ -25,6 +25,7 @@ struct MiniTerminal {
   int row = 0, column = 0;
   TerminalCell pen;
   bool cursor_visible = true;
+  int cursor_shape = 0;
 
   TerminalCell& at(int r, int c) { return cells[static_cast<size_t>(r * kWidth + c)]; }
 
@@ -63,6 +64,12 @@ struct MiniTerminal {
           any = true;
         }
         ASSERT_LT(j, bytes.size());
+        if (bytes[j] == ' ') {  // DECSCUSR: the cursor's shape
+          ASSERT_EQ(bytes[j + 1], 'q');
+          cursor_shape = p[0];
+          i = j + 2;
+          continue;
+        }
         const char final = bytes[j];
         i = j + 1;
         const int n = any && p[0] > 0 ? p[0] : 1;
@@ -114,6 +121,7 @@ TerminalFrame RandomFrame(std::mt19937& random, const TerminalFrame* base, int c
     cell.blink = random() % 8 == 0;
   }
   frame.cursor_shown = random() % 2;
+  frame.cursor_block = random() % 2;
   frame.cursor_row = static_cast<int>(random() % 25);
   frame.cursor_column = static_cast<int>(random() % 80);
   return frame;
@@ -131,6 +139,7 @@ void ExpectShows(MiniTerminal& t, const TerminalFrame& frame, int origin_row, in
   if (frame.cursor_shown) {
     EXPECT_EQ(t.row, origin_row + frame.cursor_row) << what;
     EXPECT_EQ(t.column, origin_column + frame.cursor_column) << what;
+    EXPECT_EQ(t.cursor_shape, frame.cursor_block ? 1 : 3) << what;
   }
 }
 
