@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -55,13 +56,15 @@ class Window final : public FrontEnd {
   ~Window() override { Finish(); }
 
   bool Open(std::string& error) {
-    // The window's own pixels, as the platform gives them (X11 shared memory, ...): SDL's
-    // other way goes through a renderer that uploads the whole window every update.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("SDL video: ") + SDL_GetError();
       return false;
     }
+    // On X11 the window's own pixels (shared memory), sent a changed rectangle at a time:
+    // SDL's other way goes through a renderer that uploads the whole window every update.
+    // Drivers with no pixels of their own (Wayland) need that other way.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("kovapply", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE);
     if (!window_ || !AttachSurface()) {
