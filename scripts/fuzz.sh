@@ -11,11 +11,13 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 build=build/fuzz
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_TESTS=OFF \
-  -DKOV_FUZZ=ON >/dev/null
+  -DKOV_FUZZ=ON >"$log" 2>&1 || { cat "$log"; exit 1; }
 targets=$(for source in tests/fuzz/*_fuzz.cpp; do basename "$source" .cpp; done)
 # shellcheck disable=SC2086
-ninja -C $build -j "${JOBS:-$(nproc)}" $targets >/dev/null
+ninja -C $build -j "${JOBS:-$(nproc)}" $targets >"$log" 2>&1 || { grep -v "^\[" "$log"; exit 1; }
 status=0
 for target in $build/tests/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)

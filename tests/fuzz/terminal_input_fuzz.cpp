@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t piece = (data[0] >> 1) % 16 + 1;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string pending;
-  std::vector<host::KeyStroke> keys;
+  std::vector<host::TerminalKey> keys;
   while (!rest.empty() || !pending.empty()) {
     const size_t take = rest.size() < piece ? rest.size() : piece;
     pending.append(rest.substr(0, take));
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pending.erase(0, used);
     if (flush) break;
   }
-  for (const host::KeyStroke& key : keys)
-    if (key.scan == 0 || key.scan > 0x7F) __builtin_trap();  // every key is a real set-1 key
+  for (const host::TerminalKey& key : keys)
+    if (key.stroke.scan == 0 || key.stroke.scan > 0x7F) __builtin_trap();  // every key is a real set-1 key
   return 0;
 }
