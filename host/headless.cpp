@@ -2,11 +2,11 @@
 // as fast as the machine can. Keys come from a script acted on at frame times; dumps
 // are written when the script asks and at the end of the run.
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 #include "device/snapshot.h"
 #include "device/runtime.h"
+#include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
 #include "host/screenshot.h"
@@ -32,10 +32,6 @@ Action KeyAction(int64_t frame, ActionKind kind, const KeyStroke& key) {
   Action action{frame, kind, key, TokenKind::kDumpText, {}};
   return action;
 }
-
-// SIGINT, SIGTERM and SIGHUP end the run as Ctrl-Break does, at the next frame.
-volatile std::sig_atomic_t end_signal = 0;
-void OnEndSignal(int signal) { end_signal = signal; }
 
 void PressModifiers(const KeyStroke& key) {
   if (key.ctrl) device::KeyDown(0x1D, false);
@@ -87,7 +83,6 @@ class Headless final : public FrontEnd {
         return false;
       }
     }
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnEndSignal);
     return true;
   }
 
@@ -95,7 +90,7 @@ class Headless final : public FrontEnd {
 
   void OnFrame(int64_t frame) override {
     while (next_ < actions_.size() && actions_[next_].frame <= frame) Run(actions_[next_++]);
-    if (end_signal != 0) end_request_.Request(frame);
+    if (TakeEndSignal() != 0) end_request_.Request(frame);  // SIGINT, SIGTERM, SIGHUP
     end_request_.CheckAtFrame(frame);
     if (frame + 1 >= options_.max_frames) {
       std::fprintf(stderr, "kovapply: stopped after %lld frames (--max-frames)\n",

@@ -10,6 +10,7 @@
 #include "device/machine.h"
 #include "device/runtime.h"
 #include "host/dos_prompt.h"
+#include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
 #include "host/options.h"
@@ -56,6 +57,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::InstallEndSignals();  // before anything else: a signal during start-up is not lost
   host::HostOptions options;
   std::string error;
   if (!host::ParseCommandLine(argc, argv, options, error)) {

@@ -23,6 +23,7 @@
 #include "device/machine.h"
 #include "device/snapshot.h"
 #include "host/audio_output.h"
+#include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
 #include "host/terminal_input.h"
@@ -35,8 +36,7 @@ namespace {
 constexpr int64_t kPressFrames = 2;  // a key from the terminal is held for 2 frames
 constexpr auto kEscapeWait = std::chrono::milliseconds(60);
 
-// Set by signal handlers, read at the next wait.
-std::atomic<int> end_signal{0};
+// Set by signal handlers, read at the next wait (the end signals: host/end_signals.h).
 std::atomic<bool> resized{false};
 std::atomic<bool> continued{false};
 
@@ -86,7 +86,6 @@ void LeaveTerminal() {
   if (modes_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
 }
 
-void OnEndSignal(int signal) { end_signal = signal; }
 void OnResize(int) { resized = true; }
 void OnContinue(int) { continued = true; }
 void OnCrash(int signal) {
@@ -95,7 +94,6 @@ void OnCrash(int signal) {
   raise(signal);
 }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void SetHandler(int signal, void (*handler)(int)) {
@@ -154,7 +152,7 @@ class Terminal final : public FrontEnd {
         std::fprintf(stderr, "kovapply: no sound (%s)\n", audio_error.c_str());
     }
     for (int signal : kCrashSignals) SetHandler(signal, OnCrash);
-    for (int signal : kEndSignals) SetHandler(signal, OnEndSignal);
+    InstallEndSignals();
     SetHandler(SIGWINCH, OnResize);
     SetHandler(SIGCONT, OnContinue);
     Enter();
@@ -190,7 +188,7 @@ class Terminal final : public FrontEnd {
     LeaveTerminal();
     audio_.Close();
     if (!modes_saved) return;
-    for (int signal : kEndSignals) SetHandler(signal, SIG_DFL);
+    RestoreEndSignals();
     for (int signal : kCrashSignals) SetHandler(signal, SIG_DFL);
   }
 
@@ -253,7 +251,7 @@ class Terminal final : public FrontEnd {
   }
 
   void HandleSignals() {
-    if (const int signal = end_signal.exchange(0)) {
+    if (const int signal = TakeEndSignal()) {
       end_.Request(frame_);
       // The terminal hung up: nothing more can be shown, and nobody will press a key.
       if (signal == SIGHUP) LeaveTerminal();

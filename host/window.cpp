@@ -21,6 +21,7 @@
 #include "device/runtime.h"
 #include "device/snapshot.h"
 #include "host/audio_output.h"
+#include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/rasterizer.h"
 #include "host/real_time.h"
@@ -183,7 +184,8 @@ class Window final : public FrontEnd {
   }
 
   void HandleEvents() {
-    if (hung_up.exchange(false)) end_.Request(device::FrameCount());
+    // SIGHUP, and any end signal that came before SDL put in its own SIGINT/SIGTERM handlers.
+    if (hung_up.exchange(false) || TakeEndSignal() != 0) end_.Request(device::FrameCount());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {

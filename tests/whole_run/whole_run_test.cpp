@@ -110,8 +110,9 @@ TEST(WholeRun, EnterStillHeldEndsTheBannerAtOnce) {
   // Four frames later the collapse has run and waits its 100 ms: the rule of row 1 stands
   // whole on the middle row, and nothing of the banner is left.
   EXPECT_EQ(Cells(end, 12, 0, 80), std::string(80, '\xC4'));
-  for (int row = 0; row < 25; ++row)
+  for (int row = 0; row < 25; ++row) {
     if (row != 12) EXPECT_EQ(Cells(end, row, 0, 80), std::string(80, ' ')) << row;
+  }
 }
 
 TEST(WholeRun, ShortFileEndsBeforeTheModeSetAndTheMusic) {
