@@ -103,6 +103,7 @@ std::string HelpText() {
          "  --no-blink            terminal: show blinking text steady\n"
          "  --help, --version     this text; the version\n"
          "\n"
+         "Window keys: Alt+Enter full screen, F11 smooth or whole-multiple scaling, F12 screenshot.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
          "Exit codes: 0 normal end, 255 Ctrl-Break, 100-105/150-162/2-5 run-time I/O errors,\n"
          "2 bad host option or key script, 124 --max-frames reached.\n";

@@ -62,17 +62,27 @@ int Nearest16(uint32_t rgb) {
   return best;
 }
 
-// Cells holding codes a BBS client acts on go out as a look-alike that it shows.
+// Cells holding codes a terminal may act on go out as a look-alike it shows: every code
+// 00h-1Fh and 7Fh, and the bytes that start an escape sequence in 8-bit terminals (90h DCS,
+// 98h SOS, 9Bh CSI, 9Dh OSC, 9Eh PM, 9Fh APC), so file contents on the screen can never
+// become a control sequence. Each look-alike is a printable code page 437 character.
+constexpr std::array<uint8_t, 32> kControlLookAlikes = {
+    ' ',  'o',  'O',  'v',  '*',  '*',  '*',  0xF9,  // 00h-07h: blank, smileys, suits, bullet
+    0xDB, 'o',  0xDB, 'o',  '+',  0xEB, 0xEB, '*',   // 08h-0Fh: inverse bullet, circles, gender, notes, sun
+    '>',  '<',  '|',  '!',  'P',  'S',  0xDC, '|',   // 10h-17h: triangles, arrows, pilcrow, section, bar
+    '^',  'v',  '>',  '<',  0xC0, '-',  '^',  'v',   // 18h-1Fh: arrows, right angle, triangles
+};
+
 uint8_t SafeCp437(uint8_t code) {
+  if (code < 0x20) return kControlLookAlikes[code];
   switch (code) {
-    case 0x00: return 0x20;
-    case 0x07: return 0xF9;  // bullet
-    case 0x08: return 0xDB;  // inverse bullet
-    case 0x09: return 'o';   // circle
-    case 0x0A: return 0xDB;  // inverse circle
-    case 0x0D: return 0xEB;  // note
-    case 0x1B: return '<';   // left arrow
-    case 0x7F: return '^';   // house
+    case 0x7F: return '^';  // house
+    case 0x90: return 'E';  // É
+    case 0x98: return 'y';  // ÿ
+    case 0x9B: return 'c';  // ¢
+    case 0x9D: return 'Y';  // ¥
+    case 0x9E: return 'P';  // ₧
+    case 0x9F: return 'f';  // ƒ
     default: return code;
   }
 }

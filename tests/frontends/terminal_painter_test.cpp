@@ -223,8 +223,13 @@ TEST(TerminalPainter, RawCodePage437NeverSendsCodesAClientActsOn) {
     }
     glyphs += out[i];
   }
-  for (const char c : {'\0', '\a', '\b', '\t', '\n', '\r', '\x1b', '\x7f'})
-    EXPECT_EQ(glyphs.find(c), std::string::npos) << int(c);
+  // No control code, DEL or 8-bit sequence introducer is left among the glyphs.
+  for (const char c : glyphs) {
+    const auto code = static_cast<uint8_t>(c);
+    EXPECT_TRUE(code >= 0x20 && code != 0x7F && code != 0x90 && code != 0x98 && code != 0x9B && code != 0x9D &&
+                code != 0x9E && code != 0x9F)
+        << int(code);
+  }
   EXPECT_EQ(glyphs.size(), 80u * 25u);
   MiniTerminal terminal;
   terminal.cp437 = true;
@@ -232,6 +237,8 @@ TEST(TerminalPainter, RawCodePage437NeverSendsCodesAClientActsOn) {
   EXPECT_EQ(terminal.at(0, 0x41).code, 0x41);
   EXPECT_EQ(terminal.at(0, 0x1B).code, '<');
   EXPECT_EQ(terminal.at(1, 0x7F - 80).code, '^');
+  EXPECT_EQ(terminal.at(1, 0x9B - 80).code, 'c');
+  EXPECT_EQ(terminal.at(0, 0x0E).code, 0xEB);
 }
 
 TEST(TerminalColours, DepthFromTheEnvironment) {

@@ -111,7 +111,8 @@ TEST(WholeRun, EnterStillHeldEndsTheBannerAtOnce) {
   // whole on the middle row, and nothing of the banner is left.
   EXPECT_EQ(Cells(end, 12, 0, 80), std::string(80, '\xC4'));
   for (int row = 0; row < 25; ++row) {
-    if (row != 12) EXPECT_EQ(Cells(end, row, 0, 80), std::string(80, ' ')) << row;
+    if (row == 12) continue;
+    EXPECT_EQ(Cells(end, row, 0, 80), std::string(80, ' ')) << row;
   }
 }
 
