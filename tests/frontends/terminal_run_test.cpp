@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "tests/support/run_headless.h"
@@ -47,7 +48,7 @@ struct Terminal {
   }
 };
 
-Terminal Start(const std::string& directory, const struct termios& modes) {
+Terminal Start(const std::string& directory, const struct termios& modes, const char* option = nullptr) {
   Terminal t;
   struct winsize size = {};
   size.ws_row = 30;
@@ -57,7 +58,7 @@ Terminal Start(const std::string& directory, const struct termios& modes) {
     if (chdir(directory.c_str()) != 0) _exit(127);
     setenv("COLORTERM", "truecolor", 1);
     setenv("SSH_CONNECTION", "test", 1);  // no sound device wanted here
-    execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--terminal", static_cast<char*>(nullptr));
+    execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--terminal", option, static_cast<char*>(nullptr));
     _exit(127);
   }
   return t;
@@ -121,6 +122,44 @@ TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
     tcgetattr(t.master, &after);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), cooked.c_lflag & (ICANON | ECHO | ISIG)) << c.name;
     EXPECT_EQ(after.c_iflag & (ICRNL | IXON), cooked.c_iflag & (ICRNL | IXON)) << c.name;
+    close(t.master);
+  }
+}
+
+
+
+// A record whose fields hold escape sequences (OSC, CSI, RIS, an 8-bit CSI, the bell) is
+// shown on the screen; none of it may reach the terminal as a control sequence, in UTF-8
+// or in raw code page 437.
+TEST(TerminalRun, RecordContentsNeverBecomeControlSequences) {
+  const std::string directory = testing_support::MakeTempDirectory("terminal_record");
+  std::string record(522, '\0');
+  const auto put = [&](size_t offset, const std::string& text) {
+    record[offset] = static_cast<char>(text.size());
+    record.replace(offset + 1, text.size(), text);
+  };
+  put(40, "\x1b]0;pwned\x07");        // Handle: OSC, set the window title
+  put(66, "\x1b[2J\x1b[31mred");       // Affils: CSI, clear and colour
+  put(92, "\x9b" "31m\x1b" "c\x0e\x0f");  // FirstName: 8-bit CSI, RIS, shift out/in
+  std::ofstream(directory + "/APPLY.KOV", std::ios::binary) << record;
+  for (const char* option : {static_cast<const char*>(nullptr), "--cp437"}) {
+    const std::string mode = option ? option : "UTF-8";
+    Terminal t = Start(directory, CookedModes(), option);
+    ASSERT_GT(t.child, 0);
+    t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+    for (const char* k : {"\x1b[B", "\r"}) {
+      ASSERT_EQ(write(t.master, k, std::strlen(k)), static_cast<ssize_t>(std::strlen(k)));
+      t.Read(std::chrono::milliseconds(300));
+    }
+    t.Read(std::chrono::milliseconds(1500), "pwned");  // the display shows the record
+    t.Read(std::chrono::milliseconds(200));
+    kill(t.child, SIGTERM);
+    EXPECT_EQ(t.Wait(), 255) << mode;
+    EXPECT_NE(t.output.find("pwned"), std::string::npos) << mode << ": the field is shown";
+    for (const std::string& sequence : {std::string("\x1b]"), std::string("\x07"), std::string("\x1b[31mred"),
+                                        std::string("\x9b"), std::string("\x1b" "c"), std::string("\x0e"),
+                                        std::string("\x0f")})
+      EXPECT_EQ(t.output.find(sequence), std::string::npos) << mode << ": " << ::testing::PrintToString(sequence);
     close(t.master);
   }
 }
