@@ -1,5 +1,7 @@
 #include "host/audio_output.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,6 +69,8 @@ bool AudioOutput::Open(device::Ticks now, std::string& error) {
 
 void AudioOutput::Close() {
   if (device_ == 0) return;
+  if (underruns_ > 0)
+    std::fprintf(stderr, "kovapply: the audio device ran dry %lld times\n", static_cast<long long>(underruns_));
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   music::CloseAudio();
@@ -84,6 +88,7 @@ int64_t AudioOutput::Feed(device::Ticks now) {
   const size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
   if (queued < cushion_frames_ / 4) {
     // The device ran dry (the machine stalled): build the cushion up again with silence.
+    ++underruns_;
     samples_.assign(cushion_frames_ / 2 * 2, 0);
     SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(samples_.size() / 2 * kBytesPerFrame));
   }

@@ -27,6 +27,7 @@ class AudioOutput {
   uint32_t device_ = 0;
   int rate_hz_ = 0;
   size_t cushion_frames_ = 0;
+  int64_t underruns_ = 0;  // times the device ran dry; said once at the close
   std::vector<int16_t> samples_;
 };
 
