@@ -5,40 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dumps.h"
 #include "tests/support/run_headless.h"
 
 namespace {
 
+using testing_support::DumpCells;
+using testing_support::DumpColumns;
+using testing_support::DumpLines;
 using testing_support::MakeTempDirectory;
 using testing_support::ReadFileText;
 using testing_support::RunHeadless;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
-// A text dump line split into its 80 cells (each one UTF-8 character).
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  for (size_t i = 0; i < line.size();) {
-    size_t length = 1;
-    while (i + length < line.size() && (static_cast<unsigned char>(line[i + length]) & 0xC0) == 0x80) ++length;
-    cells.push_back(line.substr(i, length));
-    i += length;
-  }
-  return cells;
-}
 
-// Cells [from, to) of a text dump line (0-based columns), joined.
-std::string Columns(const std::string& line, int from, int to) {
-  const auto cells = Cells(line);
-  std::string text;
-  for (int c = from; c < to && c < static_cast<int>(cells.size()); ++c) text += cells[static_cast<size_t>(c)];
-  return text;
-}
 
 // The text area of the help pages: columns 19-58 of rows 3-17 (1-based), hexadecimal
 // attribute pairs in an attribute dump.
@@ -56,29 +36,29 @@ TEST(HelpPagesRun, MenuItemFourShowsThePagesAndEnterReturnsToTheMenu) {
   const auto result = RunHeadless({"--keys", script, "--max-frames", "20000"}, dir);
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
 
-  const auto menu = Lines(ReadFileText(dir + "/menu.txt"));
-  const auto page1 = Lines(ReadFileText(dir + "/p1.txt"));
-  const auto page1_attrs = Lines(ReadFileText(dir + "/p1.att"));
-  const auto page2 = Lines(ReadFileText(dir + "/p2.txt"));
-  const auto page2_attrs = Lines(ReadFileText(dir + "/p2.att"));
+  const auto menu = DumpLines(ReadFileText(dir + "/menu.txt"));
+  const auto page1 = DumpLines(ReadFileText(dir + "/p1.txt"));
+  const auto page1_attrs = DumpLines(ReadFileText(dir + "/p1.att"));
+  const auto page2 = DumpLines(ReadFileText(dir + "/p2.txt"));
+  const auto page2_attrs = DumpLines(ReadFileText(dir + "/p2.att"));
   ASSERT_EQ(page1.size(), 25u);
   ASSERT_EQ(page2.size(), 25u);
   ASSERT_EQ(page2_attrs.size(), 25u);
 
   EXPECT_NE(page1, menu);
-  for (const auto& line : page2) ASSERT_EQ(Cells(line).size(), 80u) << line;
+  for (const auto& line : page2) ASSERT_EQ(DumpCells(line).size(), 80u) << line;
   // Page 2: the counter's "1" (column 21, row 20) is a white "2", so "[1/2]" reads "[2/2]".
-  EXPECT_EQ(Columns(page2[19], 20, 21), "2");
+  EXPECT_EQ(DumpColumns(page2[19], 20, 1), "2");
   EXPECT_EQ(page2_attrs[19].substr(20 * 2, 2), "0F");
   // Outside the text area and that cell, page 2 is page 1.
   for (int row = 1; row <= 25; ++row) {
     const std::string& one = page1[static_cast<size_t>(row - 1)];
     const std::string& two = page2[static_cast<size_t>(row - 1)];
     if (row >= 3 && row <= 17) {
-      EXPECT_EQ(Columns(two, 0, 18), Columns(one, 0, 18)) << row;
-      EXPECT_EQ(Columns(two, 58, 80), Columns(one, 58, 80)) << row;
+      EXPECT_EQ(DumpColumns(two, 0, 18), DumpColumns(one, 0, 18)) << row;
+      EXPECT_EQ(DumpColumns(two, 58, 22), DumpColumns(one, 58, 22)) << row;
     } else if (row == 20) {
-      EXPECT_EQ(Columns(two, 0, 20) + Columns(two, 21, 80), Columns(one, 0, 20) + Columns(one, 21, 80));
+      EXPECT_EQ(DumpColumns(two, 0, 20) + DumpColumns(two, 21, 59), DumpColumns(one, 0, 20) + DumpColumns(one, 21, 59));
     } else {
       EXPECT_EQ(two, one) << row;
     }
@@ -89,16 +69,16 @@ TEST(HelpPagesRun, MenuItemFourShowsThePagesAndEnterReturnsToTheMenu) {
     for (size_t i = 0; i < area.size(); i += 2) EXPECT_EQ(area[i], '0') << "row " << row << " column " << 19 + i / 2;
   }
   // PgUp draws page 1's picture again without clearing: it covers every cell page 2 changed.
-  EXPECT_EQ(Columns(page1[19], 20, 21), "1");
-  EXPECT_EQ(Lines(ReadFileText(dir + "/p1b.txt")), page1);
-  EXPECT_EQ(Lines(ReadFileText(dir + "/p1b.att")), page1_attrs);
+  EXPECT_EQ(DumpColumns(page1[19], 20, 1), "1");
+  EXPECT_EQ(DumpLines(ReadFileText(dir + "/p1b.txt")), page1);
+  EXPECT_EQ(DumpLines(ReadFileText(dir + "/p1b.att")), page1_attrs);
   // Lower-case q is not PgDn.
-  EXPECT_EQ(Lines(ReadFileText(dir + "/p2q.txt")), page2);
+  EXPECT_EQ(DumpLines(ReadFileText(dir + "/p2q.txt")), page2);
   // Enter goes back to the menu, drawn afresh (its ticker row has moved on).
-  const auto back = Lines(ReadFileText(dir + "/back.txt"));
+  const auto back = DumpLines(ReadFileText(dir + "/back.txt"));
   ASSERT_EQ(back.size(), 25u);
   for (int row : {1, 12, 13, 14, 15, 16})
-    EXPECT_EQ(Columns(back[static_cast<size_t>(row)], 20, 60), Columns(menu[static_cast<size_t>(row)], 20, 60)) << row;
+    EXPECT_EQ(DumpColumns(back[static_cast<size_t>(row)], 20, 40), DumpColumns(menu[static_cast<size_t>(row)], 20, 40)) << row;
 }
 
 }  // namespace

@@ -6,26 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dumps.h"
 #include "tests/support/run_headless.h"
 
 namespace {
 
+using testing_support::DumpLines;
+using testing_support::Repeat;
 using testing_support::MakeTempDirectory;
 using testing_support::ReadFileText;
 using testing_support::RunHeadless;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
-std::string Repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -41,8 +33,8 @@ TEST(RosterRun, GlidesInScrollsToTheEndAndKeepsItsKeysFromTheMenu) {
   const auto result = RunHeadless({"--keys", script, "--max-frames", "20000"}, dir);
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
 
-  const auto top = Lines(ReadFileText(dir + "/top.txt"));
-  const auto top_attributes = Lines(ReadFileText(dir + "/top.att"));
+  const auto top = DumpLines(ReadFileText(dir + "/top.txt"));
+  const auto top_attributes = DumpLines(ReadFileText(dir + "/top.att"));
   ASSERT_EQ(top.size(), 25u);
   ASSERT_EQ(top_attributes.size(), 25u);
   EXPECT_EQ(top[0].substr(26, 23), "[PGUP & PGDN T0 SCR0LL]");
@@ -52,7 +44,7 @@ TEST(RosterRun, GlidesInScrollsToTheEndAndKeepsItsKeysFromTheMenu) {
   EXPECT_EQ(top_attributes[7].substr(6, 4), "0F07");
 
   // Held Down runs to the end: entries 95 to 119 on screen, the footer on the bottom row.
-  const auto end = Lines(ReadFileText(dir + "/end.txt"));
+  const auto end = DumpLines(ReadFileText(dir + "/end.txt"));
   ASSERT_EQ(end.size(), 25u);
   EXPECT_TRUE(Contains(end[24], "[THAT iS A L0NG WAY UP]")) << end[24];
   EXPECT_EQ(end[0].find_first_not_of(' '), std::string::npos);
@@ -64,7 +56,7 @@ TEST(RosterRun, GlidesInScrollsToTheEndAndKeepsItsKeysFromTheMenu) {
   EXPECT_FALSE(Contains(menu, "L0NG WAY UP"));
 
   // The second visit glides straight to the end where the first one left the list.
-  const auto again = Lines(ReadFileText(dir + "/again.txt"));
+  const auto again = DumpLines(ReadFileText(dir + "/again.txt"));
   ASSERT_EQ(again.size(), 25u);
   EXPECT_TRUE(Contains(again[24], "[THAT iS A L0NG WAY UP]")) << again[24];
 }

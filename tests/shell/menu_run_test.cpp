@@ -6,39 +6,20 @@
 #include <vector>
 
 #include "device/cp437.h"
+#include "tests/support/dumps.h"
 #include "tests/support/run_headless.h"
 
 namespace {
 
+using testing_support::DumpColumns;
+using testing_support::DumpLines;
+using testing_support::Repeat;
 using testing_support::MakeTempDirectory;
 using testing_support::ReadFileText;
 using testing_support::RunHeadless;
 
-// Columns [first, first + count) of a UTF-8 dump line, as UTF-8.
-std::string Columns(const std::string& line, size_t first, size_t count) {
-  std::string out;
-  size_t column = 0;
-  for (size_t pos = 0; pos < line.size();) {
-    const size_t start = pos;
-    device::DecodeUtf8(line, pos);
-    if (column >= first && column < first + count) out += line.substr(start, pos - start);
-    ++column;
-  }
-  return out;
-}
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
-std::string Repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 TEST(MenuRun, StartsIntoTheMenuAndTheFifthItemEndsWithZero) {
   const std::string dir = MakeTempDirectory("menu-exit");
@@ -46,12 +27,12 @@ TEST(MenuRun, StartsIntoTheMenuAndTheFifthItemEndsWithZero) {
                                    "--max-frames", "20000"},
                                   dir);
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  const auto text = Lines(ReadFileText(dir + "/m.txt"));
-  const auto attrs = Lines(ReadFileText(dir + "/m.att"));
+  const auto text = DumpLines(ReadFileText(dir + "/m.txt"));
+  const auto attrs = DumpLines(ReadFileText(dir + "/m.att"));
   ASSERT_EQ(text.size(), 25u);
   ASSERT_EQ(attrs.size(), 25u);
-  EXPECT_EQ(Columns(text[12], 27, 26), "     APPLY F0R \"KOV\"      ");
-  EXPECT_EQ(Columns(text[16], 27, 26), "     GET THE FUCK OUT!    ");
+  EXPECT_EQ(DumpColumns(text[12], 27, 26), "     APPLY F0R \"KOV\"      ");
+  EXPECT_EQ(DumpColumns(text[16], 27, 26), "     GET THE FUCK OUT!    ");
   EXPECT_EQ(attrs[12].substr(54, 52), Repeat("2A", 26));
   EXPECT_EQ(attrs[13].substr(54, 52), Repeat("07", 26));
 }
@@ -61,7 +42,7 @@ TEST(MenuRun, MaxFramesEndsTheRunWith124) {
   const auto result = RunHeadless({"--max-frames", "50", "--dump-text", "end.txt"}, dir);
   EXPECT_EQ(result.exit_code, 124);
   EXPECT_NE(result.standard_error.find("50 frames"), std::string::npos);
-  EXPECT_EQ(Lines(ReadFileText(dir + "/end.txt")).size(), 25u);
+  EXPECT_EQ(DumpLines(ReadFileText(dir + "/end.txt")).size(), 25u);
 }
 
 TEST(MenuRun, BadScriptsAndOptionsStopBeforeTheRun) {
