@@ -5,42 +5,19 @@
 
 #include <cstring>
 
-#include "device/console.h"
-#include "device/display.h"
-#include "device/machine.h"
+#include "bench/menu_setup.h"
 #include "device/snapshot.h"
 #include "host/rasterizer.h"
 #include "host/terminal_frame.h"
 #include "host/terminal_painter.h"
-#include "music/player.h"
-#include "screens/decoder.h"
-#include "screens/fonts.h"
-#include "screens/pictures.h"
-#include "shell/main_menu.h"
-#include "shell/menu_state.h"
 
 namespace {
 
-class NullHost : public device::HostLink {
- public:
-  void SyncTo(device::Ticks) override {}
-  void OnFrame(int64_t) override {}
-};
-
-NullHost host;
+bench_support::NullHost host;
 
 // The main menu as the program draws it, a few seconds in.
 void StartMenu() {
-  device::AttachHost(&host);
-  device::PowerOn();
-  device::InitConsole();
-  device::LoadFont(screens::ProgramFont.data());
-  music::InitMusicPlayer();
-  music::StartTune(music::Tune1);
-  shell::MenuSelection = 1;
-  shell::TickerPosition = 1;
-  device::ClearWindow();
-  screens::DrawScreenImage(screens::MenuImage.data(), 0, screens::kMenuImageLength);
+  bench_support::StartMenu(host);
   device::SetCursorShape(0x20, 0x20);
   for (int i = 0; i < 300; ++i) shell::RunMenuFrame();
 }
