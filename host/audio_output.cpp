@@ -14,7 +14,10 @@ namespace host {
 
 namespace {
 constexpr int kWantedRateHz = 48000;
-constexpr int kCushionMs = 60;
+// Enough for a sound server that takes its samples in chunks of a few tens of milliseconds
+// (PulseAudio took 2 underruns in ten minutes at 60 ms), little enough to keep the tune
+// switch quick.
+constexpr int kCushionMs = 120;
 constexpr size_t kBytesPerFrame = 4;  // 16-bit stereo
 
 // Sound libraries (ALSA's above all) write their own complaints to stderr while SDL
@@ -95,6 +98,11 @@ int64_t AudioOutput::Feed(device::Ticks now) {
   // Held back a little a frame at most, so that the correction never overshoots.
   if (queued > cushion_frames_ * 2)
     return std::min<int64_t>(1000, static_cast<int64_t>(queued - cushion_frames_ * 2) * 1'000'000 / rate_hz_);
+  // A device whose clock runs a little faster than ours (a hundred parts in a million are
+  // usual) slowly drains the cushion: run the machine ahead by a fraction of what is
+  // missing, at most 0.2 ms a frame, which no ear hears as a change of tempo.
+  if (queued < cushion_frames_)
+    return -std::min<int64_t>(200, static_cast<int64_t>(cushion_frames_ - queued) * 1'000'000 / rate_hz_ / 8);
   return 0;
 }
 

@@ -20,7 +20,8 @@ class AudioOutput {
   void Close();
   bool is_open() const { return device_ != 0; }
   // Renders up to machine time now and queues it. Returns how many microseconds to hold
-  // the machine back (0 unless the device plays slower than the wall clock runs).
+  // the machine back: positive when the device plays slower than the wall clock runs,
+  // negative (run ahead) when it plays faster, 0 when the cushion is as it should be.
   int64_t Feed(device::Ticks now);
 
  private:
