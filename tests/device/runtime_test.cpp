@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "device/console.h"
 #include "device/runtime.h"
@@ -28,8 +28,19 @@ TEST_F(RuntimeTest, CheckIOHaltsWithTheMessageAfterTheExitSteps) {
     EXPECT_EQ(halted.code, 2);
   }
   EXPECT_EQ(exit_steps_run, 1);
-  EXPECT_TRUE(std::regex_match(standard_output, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << standard_output;
+  // "Runtime error 002 at SSSS:OOOO." CR LF, four upper-case hexadecimal digits each.
+  const std::string prefix = "Runtime error 002 at ";
+  ASSERT_EQ(standard_output.size(), prefix.size() + 9 + 3) << standard_output;
+  EXPECT_EQ(standard_output.substr(0, prefix.size()), prefix);
+  const std::string location = standard_output.substr(prefix.size(), 9);
+  for (size_t i = 0; i < location.size(); ++i) {
+    if (i == 4) {
+      EXPECT_EQ(location[i], ':');
+    } else {
+      EXPECT_NE(std::string("0123456789ABCDEF").find(location[i]), std::string::npos) << location;
+    }
+  }
+  EXPECT_EQ(standard_output.substr(prefix.size() + 9), ".\r\n");
 }
 
 TEST_F(RuntimeTest, LocationIsStableForACallSite) {

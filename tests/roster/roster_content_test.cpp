@@ -1,7 +1,6 @@
 // The roster's content, column for column: every entry's layout, and the fixed texts.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "roster/roster_table.h"
@@ -83,15 +82,30 @@ void CheckMember(const std::string& line, int entry) {
   EXPECT_EQ(line.find_first_not_of(' ', 76), std::string::npos) << "entry " << entry;
 }
 
+// "+[country]-[area]-[number]" then " .", the number digits and hyphens or PRiVATE.
+bool IsPhoneField(const std::string& text) {
+  size_t at = 0;
+  const auto expect = [&](const std::string& part) {
+    if (text.compare(at, part.size(), part) != 0) return false;
+    at += part.size();
+    return true;
+  };
+  const auto bracketed = [&](const std::string& allowed, bool may_be_private) {
+    if (!expect("[")) return false;
+    if (may_be_private && expect("PRiVATE]")) return true;
+    const size_t start = at;
+    while (at < text.size() && allowed.find(text[at]) != std::string::npos) ++at;
+    return at > start && expect("]");
+  };
+  return expect("+") && bracketed("0123456789", false) && expect("-") && bracketed("0123456789", false) &&
+         expect("-") && bracketed("0123456789-", true) && expect(" .");
+}
+
 void CheckSite(const std::string& line, int entry) {
   ExpectLabelAtColumn4(line, entry);
   EXPECT_EQ(line.size(), 76u) << "entry " << entry;
   EXPECT_EQ(At(line, 29), '.') << "entry " << entry;
-  static const std::regex kPhone(R"(\+\[[0-9]+\]-\[[0-9]+\]-\[([0-9-]+|PRiVATE)\] \.)");
-  std::smatch match;
-  const std::string from30 = line.substr(29);
-  EXPECT_TRUE(std::regex_search(from30, match, kPhone, std::regex_constants::match_continuous))
-      << "entry " << entry << ": " << line;
+  EXPECT_TRUE(IsPhoneField(line.substr(29))) << "entry " << entry << ": " << line;
 }
 
 class RosterContent : public ::testing::Test {
