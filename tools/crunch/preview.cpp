@@ -1,12 +1,10 @@
 #include "tools/crunch/preview.h"
 
-#include <png.h>
-
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "device/display.h"
+#include "host/png_writer.h"
 #include "screens/fonts.h"
 
 namespace crunch {
@@ -51,29 +49,11 @@ std::vector<uint8_t> Render() {
 }  // namespace
 
 bool WritePreview(const std::string& path, std::string& error) {
-  std::vector<uint8_t> rgb = Render();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": libpng failed";
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, &rgb[static_cast<size_t>(y * kWidth * 3)]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  return true;
+  const std::vector<uint8_t> rgb = Render();
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth * kHeight));
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xFF000000u | uint32_t{rgb[i * 3]} << 16 | uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
+  return host::WritePng(path, pixels, kWidth, kHeight, error);
 }
 
 }  // namespace crunch

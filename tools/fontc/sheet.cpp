@@ -1,9 +1,8 @@
 #include "tools/fontc/sheet.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <vector>
+
+#include "host/png_writer.h"
 
 namespace fontc {
 
@@ -42,38 +41,12 @@ bool WriteSheet(const std::string& path, const Font& adapter, const Font& progra
   DrawPanel(adapter, kGap, image);
   DrawPanel(program, 2 * kGap + kPanel, image);
 
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": libpng failed";
-    return false;
-  }
-  png_init_io(png, file);
   const int width = kWidth * scale, height = kFullHeight * scale;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(static_cast<size_t>(width * 3));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t colour = image[static_cast<size_t>((y / scale) * kWidth + x / scale)];
-      row[static_cast<size_t>(x * 3)] = static_cast<uint8_t>(colour >> 16);
-      row[static_cast<size_t>(x * 3 + 1)] = static_cast<uint8_t>(colour >> 8);
-      row[static_cast<size_t>(x * 3 + 2)] = static_cast<uint8_t>(colour);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  return true;
+  std::vector<uint32_t> scaled(static_cast<size_t>(width * height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      scaled[static_cast<size_t>(y * width + x)] = image[static_cast<size_t>((y / scale) * kWidth + x / scale)];
+  return host::WritePng(path, scaled, width, height, error);
 }
 
 }  // namespace fontc
