@@ -64,10 +64,11 @@ std::array<ScanLineSource, kScreenHeight> ScanLineSources(const DisplaySnapshot&
   return sources;
 }
 
-void Rasterize(const DisplaySnapshot& s, Pixels& pixels) { Rasterize(s, pixels, ScanLines().set()); }
+void Rasterize(const DisplaySnapshot& s, Pixels& pixels) { Rasterize(s, pixels, ImageAreas{ImageArea{}}); }
 
-void Rasterize(const DisplaySnapshot& s, Pixels& pixels, const ScanLines& lines) {
+void Rasterize(const DisplaySnapshot& s, Pixels& pixels, const ImageAreas& areas) {
   pixels.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  if (areas.empty()) return;
   std::array<uint32_t, 16> colours;
   for (int i = 0; i < 16; ++i) colours[static_cast<size_t>(i)] = TextColour(s, i);
 
@@ -101,92 +102,124 @@ void Rasterize(const DisplaySnapshot& s, Pixels& pixels, const ScanLines& lines)
     uint32_t ninth_mask;  // all ones for the line-drawing codes, which repeat the 8th dot
   };
   std::array<CellDrawing, device::kTextColumns> row_cells;
-  int prepared_row = -1;
-  int cursor_column = -1;
-  uint32_t cursor_difference = 0;
 
-  for (int y = 0; y < kScreenHeight; ++y) {
-    if (!lines[static_cast<size_t>(y)]) continue;
-    const ScanLineSource source = sources[static_cast<size_t>(y)];
-    if (source.row != prepared_row) {
-      prepared_row = source.row;
-      cursor_column = -1;
-      const int first_cell = s.start_address + source.row * device::kTextColumns;
-      for (int column = 0; column < device::kTextColumns; ++column) {
-        const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
-        const uint8_t code = memory[cell * 2];
-        const uint8_t attribute = memory[cell * 2 + 1];
-        const uint32_t fg = colours[foreground[attribute]];
-        const uint32_t bg = colours[background[attribute]];
-        row_cells[static_cast<size_t>(column)] = {font + code * device::kGlyphSlotBytes, bg * 0x100000001ull,
-                                                  (fg ^ bg) * 0x100000001ull,
-                                                  line_graphics && code >= 0xC0 && code <= 0xDF ? 0xFFFFFFFFu : 0u};
-        if (cell == cursor_cell) {
-          // The cursor is 8 dots wide, in the cell's own foreground colour.
-          cursor_column = column;
-          cursor_difference = colours[attribute & 0x0F] ^ bg;
+  for (const ImageArea& area : areas) {
+    const int first_column = std::clamp(area.first_column, 0, device::kTextColumns);
+    const int end_column = std::clamp(area.end_column, first_column, device::kTextColumns);
+    int prepared_row = -1;
+    int cursor_column = -1;
+    uint32_t cursor_difference = 0;
+    for (int y = std::max(area.first_line, 0); y < std::min(area.end_line, kScreenHeight); ++y) {
+      const ScanLineSource source = sources[static_cast<size_t>(y)];
+      if (source.row != prepared_row) {
+        prepared_row = source.row;
+        cursor_column = -1;
+        const int first_cell = s.start_address + source.row * device::kTextColumns;
+        for (int column = first_column; column < end_column; ++column) {
+          const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
+          const uint8_t code = memory[cell * 2];
+          const uint8_t attribute = memory[cell * 2 + 1];
+          const uint32_t fg = colours[foreground[attribute]];
+          const uint32_t bg = colours[background[attribute]];
+          row_cells[static_cast<size_t>(column)] = {font + code * device::kGlyphSlotBytes, bg * 0x100000001ull,
+                                                    (fg ^ bg) * 0x100000001ull,
+                                                    line_graphics && code >= 0xC0 && code <= 0xDF ? 0xFFFFFFFFu : 0u};
+          if (cell == cursor_cell) {
+            // The cursor is 8 dots wide, in the cell's own foreground colour.
+            cursor_column = column;
+            cursor_difference = colours[attribute & 0x0F] ^ bg;
+          }
         }
       }
-    }
-    const bool cursor_line = cursor_shown && cursor_column >= 0 && source.scan >= s.cursor_start() &&
-                             source.scan <= s.cursor_end();
-    uint32_t* out = pixels.data() + static_cast<size_t>(y) * kScreenWidth;
-    for (const CellDrawing& cell : row_cells) {
-      const uint8_t bits = cell.glyph[source.scan];
-      const auto& mask = kDotMasks.masks[bits];
-      for (size_t pair = 0; pair < 4; ++pair) {
-        const uint64_t two = cell.background ^ (cell.difference & mask[pair]);
-        std::memcpy(out + 2 * pair, &two, sizeof two);
+      const bool cursor_line = cursor_shown && cursor_column >= 0 && source.scan >= s.cursor_start() &&
+                               source.scan <= s.cursor_end();
+      uint32_t* const line = pixels.data() + static_cast<size_t>(y) * kScreenWidth;
+      uint32_t* out = line + first_column * kCellWidth;
+      for (int column = first_column; column < end_column; ++column) {
+        const CellDrawing& cell = row_cells[static_cast<size_t>(column)];
+        const uint8_t bits = cell.glyph[source.scan];
+        const auto& mask = kDotMasks.masks[bits];
+        for (size_t pair = 0; pair < 4; ++pair) {
+          const uint64_t two = cell.background ^ (cell.difference & mask[pair]);
+          std::memcpy(out + 2 * pair, &two, sizeof two);
+        }
+        out[8] = static_cast<uint32_t>(cell.background) ^
+                 (static_cast<uint32_t>(cell.difference) & cell.ninth_mask & (0u - (bits & 1u)));
+        out += kCellWidth;
       }
-      out[8] = static_cast<uint32_t>(cell.background) ^
-               (static_cast<uint32_t>(cell.difference) & cell.ninth_mask & (0u - (bits & 1u)));
-      out += kCellWidth;
-    }
-    if (cursor_line) {
-      uint32_t* at = pixels.data() + static_cast<size_t>(y) * kScreenWidth + cursor_column * kCellWidth;
-      const uint32_t bg = static_cast<uint32_t>(row_cells[static_cast<size_t>(cursor_column)].background);
-      for (int dot = 0; dot < 8; ++dot) at[dot] = bg ^ cursor_difference;
+      if (cursor_line) {
+        uint32_t* at = line + cursor_column * kCellWidth;
+        const uint32_t bg = static_cast<uint32_t>(row_cells[static_cast<size_t>(cursor_column)].background);
+        for (int dot = 0; dot < 8; ++dot) at[dot] = bg ^ cursor_difference;
+      }
     }
   }
 }
 
-ScanLines ChangedLines(const DisplaySnapshot& a, const DisplaySnapshot& b, ColumnRange* columns) {
-  ScanLines changed;
-  if (columns) *columns = ColumnRange{};
+namespace {
+// Changed cells this many apart or fewer go into one area: an area costs more to send
+// than a few cells.
+constexpr int kJoinGap = 3;
+// Past this many areas the whole image is one: cheaper to send than many pieces.
+constexpr size_t kMostAreas = 48;
+}  // namespace
+
+void ChangedAreas(const DisplaySnapshot& a, const DisplaySnapshot& b, ImageAreas& areas) {
+  areas.clear();
   if (a.start_address != b.start_address || a.preset_row_scan != b.preset_row_scan ||
       a.attribute_mode != b.attribute_mode || a.color_select != b.color_select || a.pel_mask != b.pel_mask ||
       a.crtc != b.crtc || a.palette != b.palette || a.dac != b.dac ||
-      std::memcmp(a.font.data(), b.font.data(), a.font.size()) != 0)
-    return changed.set();
+      std::memcmp(a.font.data(), b.font.data(), a.font.size()) != 0) {
+    areas.push_back({});
+    return;
+  }
   const bool text_blinked = b.blink_enabled() && a.text_blink_on() != b.text_blink_on();
   const bool cursor_blinked = !b.cursor_off() && b.cursor_start() <= b.cursor_end() &&
                               a.cursor_blink_on() != b.cursor_blink_on();
   const int cursor_cell = b.cursor_location() & (kVideoMemoryCells - 1);
   const auto sources = ScanLineSources(b);
-  int compared_row = -1;
-  bool row_changed = false;
-  int first = device::kTextColumns, end = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = 0; y < kScreenHeight;) {
     const int row = sources[static_cast<size_t>(y)].row;
-    if (row != compared_row) {
-      compared_row = row;
-      row_changed = false;
-      const int first_cell = b.start_address + row * device::kTextColumns;
-      for (int column = 0; column < device::kTextColumns; ++column) {
-        const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
-        const size_t at = static_cast<size_t>(cell) * 2;
-        if (a.memory[at] != b.memory[at] || a.memory[at + 1] != b.memory[at + 1] ||
-            (text_blinked && (b.memory[at + 1] & 0x80)) || (cursor_blinked && cell == cursor_cell)) {
-          row_changed = true;
-          first = std::min(first, column);
-          end = std::max(end, column + 1);
+    int end_line = y;
+    while (end_line < kScreenHeight && sources[static_cast<size_t>(end_line)].row == row) ++end_line;
+    const int first_cell = b.start_address + row * device::kTextColumns;
+    int run_first = -1, run_end = -1;
+    const auto close_run = [&] {
+      if (run_first < 0) return;
+      // The same columns changed on the row above: that area grows down.
+      for (ImageArea& above : areas)
+        if (above.end_line == y && above.first_column == run_first && above.end_column == run_end) {
+          above.end_line = end_line;
+          return;
         }
+      areas.push_back({y, end_line, run_first, run_end});
+    };
+    for (int column = 0; column < device::kTextColumns; ++column) {
+      const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
+      const size_t at = static_cast<size_t>(cell) * 2;
+      if (a.memory[at] == b.memory[at] && a.memory[at + 1] == b.memory[at + 1] &&
+          !(text_blinked && (b.memory[at + 1] & 0x80)) && !(cursor_blinked && cell == cursor_cell))
+        continue;
+      if (run_first >= 0 && column - run_end > kJoinGap) {
+        close_run();
+        run_first = -1;
       }
+      if (run_first < 0) run_first = column;
+      run_end = column + 1;
     }
-    changed[static_cast<size_t>(y)] = row_changed;
+    close_run();
+    if (areas.size() > kMostAreas) {
+      areas.assign(1, ImageArea{});
+      return;
+    }
+    y = end_line;
   }
-  if (columns && end > first) *columns = {first, end};
-  return changed;
+}
+
+bool DrawsTheSame(const DisplaySnapshot& a, const DisplaySnapshot& b) {
+  ImageAreas areas;
+  ChangedAreas(a, b, areas);
+  return areas.empty();
 }
 
 }  // namespace host

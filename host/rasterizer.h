@@ -4,7 +4,6 @@
 // No SDL here: the window, the PNG writer and the benchmarks all draw with this.
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,25 +43,26 @@ inline size_t CellOffset(uint16_t start_address, int row, int column) {
          device::kVideoMemoryBytes;
 }
 
-using ScanLines = std::bitset<kScreenHeight>;
+// A part of the image: scan lines [first_line, end_line) of the cells [first_column,
+// end_column).
+struct ImageArea {
+  int first_line = 0, end_line = kScreenHeight;
+  int first_column = 0, end_column = device::kTextColumns;
+  bool operator==(const ImageArea&) const = default;
+};
+using ImageAreas = std::vector<ImageArea>;
 
 // Draws the snapshot; pixels is resized to kScreenWidth * kScreenHeight.
 void Rasterize(const device::DisplaySnapshot& snapshot, Pixels& pixels);
-// Draws only the given scan lines; the others keep what pixels holds.
-void Rasterize(const device::DisplaySnapshot& snapshot, Pixels& pixels, const ScanLines& lines);
+// Draws only the given areas; the rest keeps what pixels holds.
+void Rasterize(const device::DisplaySnapshot& snapshot, Pixels& pixels, const ImageAreas& areas);
 
-// The scan lines that after draws differently from before: all of them when a register,
-// the palette, the DAC or the font changed; else those of the rows whose cells changed,
-// whose blinking text or cursor changed phase.
-// columns, when given, is set to the cells [first, end) that hold every change.
-struct ColumnRange {
-  int first = 0;
-  int end = device::kTextColumns;
-};
-ScanLines ChangedLines(const device::DisplaySnapshot& before, const device::DisplaySnapshot& after,
-                       ColumnRange* columns = nullptr);
-inline bool DrawsTheSame(const device::DisplaySnapshot& a, const device::DisplaySnapshot& b) {
-  return ChangedLines(a, b).none();
-}
+// The areas that after draws differently from before: the whole image when a register,
+// the palette, the DAC or the font changed; else the runs of cells that changed, whose
+// blinking text or cursor changed phase (runs a few cells apart joined, and a run of the
+// same columns on the rows below grown downwards), so that a scattered change is a few
+// small areas.
+void ChangedAreas(const device::DisplaySnapshot& before, const device::DisplaySnapshot& after, ImageAreas& areas);
+bool DrawsTheSame(const device::DisplaySnapshot& a, const device::DisplaySnapshot& b);
 
 }  // namespace host

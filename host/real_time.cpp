@@ -19,6 +19,11 @@ RealTimePacer::Clock::time_point RealTimePacer::Due(device::Ticks t) const {
   return wall_base_ + std::chrono::microseconds(device::MicrosecondsFromTicks(t - ticks_base_));
 }
 
+RealTimePacer::Clock::time_point RealTimePacer::WakeAt(device::Ticks t) const {
+  if (t < device::kRetraceEndOffset) return Due(t);
+  return Due(device::RetraceEndTime((t - device::kRetraceEndOffset) / device::kDotsPerFrame));
+}
+
 void RealTimePacer::CatchUp(device::Ticks t) {
   const auto now = Clock::now();
   if (now - Due(t) > kLongestLag) Start(t);

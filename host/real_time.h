@@ -15,11 +15,15 @@ class RealTimePacer {
   void Start(device::Ticks t);
   // The wall-clock time at which virtual time t is due.
   Clock::time_point Due(device::Ticks t) const;
-  // True when t is due now or so soon that sleeping for it would cost more than it
-  // gives: the machine may run up to a few milliseconds ahead, so that the events of one
-  // frame (retrace start and end, a timer tick) share one wake-up.
-  bool DueSoon(device::Ticks t) const { return Clock::now() + kSlack >= Due(t); }
-  static constexpr auto kSlack = std::chrono::milliseconds(3);
+  // The machine is woken once a frame: it waits only for the moments frames are shown
+  // (each retrace end), and what happens between two of them (the retrace start, timer
+  // ticks, keys) runs at once, up to a frame ahead of the wall clock. When the machine
+  // has to wait for virtual time t: the last frame at or before it.
+  Clock::time_point WakeAt(device::Ticks t) const;
+  // True when the machine need not wait for t: it is due now, or so soon that sleeping
+  // for it would cost more than it gives.
+  bool DueSoon(device::Ticks t) const { return Clock::now() + kSlack >= WakeAt(t); }
+  static constexpr auto kSlack = std::chrono::milliseconds(1);
   // Called when t is due and the wall clock is past it: when the machine has fallen far
   // behind (a stopped process, a stalled host), time goes on from now instead of racing.
   void CatchUp(device::Ticks t);

@@ -35,6 +35,7 @@ namespace {
 
 constexpr int64_t kPressFrames = 2;  // a key from the terminal is held for 2 frames
 constexpr auto kEscapeWait = std::chrono::milliseconds(60);
+constexpr auto kInputInterval = std::chrono::milliseconds(4);
 
 // Set by signal handlers, read at the next wait (the end signals: host/end_signals.h).
 std::atomic<bool> resized{false};
@@ -162,11 +163,18 @@ class Terminal final : public FrontEnd {
   }
 
   void SyncTo(device::Ticks t) override {
+    // Between frames the machine runs at once: input is read when it waits for a frame,
+    // and a few times a frame when running behind.
+    if (pacer_.DueSoon(t) && RealTimePacer::Clock::now() - last_input_ < kInputInterval) {
+      pacer_.CatchUp(t);
+      return;
+    }
     for (;;) {
       HandleSignals();
       ReadInput();
+      last_input_ = RealTimePacer::Clock::now();
       if (pacer_.DueSoon(t)) break;
-      auto wait = pacer_.Due(t) - RealTimePacer::Clock::now();
+      auto wait = pacer_.WakeAt(t) - last_input_;
       if (!pending_.empty()) wait = std::min<RealTimePacer::Clock::duration>(wait, kEscapeWait);
       InputReady(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     }
@@ -339,6 +347,7 @@ class Terminal final : public FrontEnd {
   int empty_reads_ = 0;
   TerminalPainter painter_;
   RealTimePacer pacer_;
+  RealTimePacer::Clock::time_point last_input_ = {};
   EndRequest end_;
   AudioOutput audio_;
   device::DisplaySnapshot snapshot_;

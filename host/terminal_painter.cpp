@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "device/cp437.h"
+#include "host/terminal_moves.h"
 
 namespace host {
 
@@ -149,58 +150,139 @@ bool TerminalPainter::SameColours(const TerminalCell& cell) const {
   return Solid(cell.code) || cell.background == colours_.background;
 }
 
-void TerminalPainter::SetColours(const TerminalCell& cell, std::string& out) {
-  if (SameColours(cell)) return;
+std::string TerminalPainter::ColourChange(const TerminalCell& cell) const {
+  if (SameColours(cell)) return {};
   const bool blink = cell.blink && style_.blink;
-  const bool known = colours_known_;
   std::string parameters;
   const auto add = [&](const std::string& p) {
     if (!parameters.empty()) parameters += ';';
     parameters += p;
   };
-  if (!known) {
+  TerminalCell now = colours_;
+  if (!colours_known_) {
     add("0");
-    colours_ = TerminalCell{};
-    colours_.foreground = colours_.background = 0xFFFFFFFFu;  // the terminal's own defaults: unknown
+    now = TerminalCell{};
+    now.foreground = now.background = 0xFFFFFFFFu;  // the terminal's own defaults: unknown
   }
   if (!Blank(cell.code)) {
-    if (blink != colours_.blink) add(blink ? "5" : "25");
-    if (cell.foreground != colours_.foreground) add(ColourParameters(cell.foreground, style_.depth, false));
-    colours_.blink = blink;
-    colours_.foreground = cell.foreground;
+    if (blink != now.blink) add(blink ? "5" : "25");
+    if (cell.foreground != now.foreground) add(ColourParameters(cell.foreground, style_.depth, false));
   }
-  if (!Solid(cell.code) && cell.background != colours_.background) {
+  if (!Solid(cell.code) && cell.background != now.background)
     add(ColourParameters(cell.background, style_.depth, true));
-    colours_.background = cell.background;
-  }
-  colours_known_ = true;
-  out += "\x1b[" + parameters + "m";
+  return "\x1b[" + parameters + "m";
 }
 
-void TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, std::string& out) {
-  if (row == row_ && column == column_) return;
-  std::string best;
-  if (row == row_ && column_ >= 0 && column > column_) {
-    const int gap = column - column_;
-    best = "\x1b[" + (gap > 1 ? std::to_string(gap) : std::string()) + "C";
-    // Writing the unchanged cells again is shorter when they have the current colours.
-    std::string again;
+void TerminalPainter::SetColours(const TerminalCell& cell, std::string& out) {
+  if (SameColours(cell)) return;
+  out += ColourChange(cell);
+  if (!colours_known_) {
+    colours_ = TerminalCell{};
+    colours_.foreground = colours_.background = 0xFFFFFFFFu;
+  }
+  if (!Blank(cell.code)) {
+    colours_.blink = cell.blink && style_.blink;
+    colours_.foreground = cell.foreground;
+  }
+  if (!Solid(cell.code)) colours_.background = cell.background;
+  colours_known_ = true;
+}
+
+namespace {
+// Writing a few unchanged cells again can be shorter than moving over them; past this
+// many a counted move is always shorter.
+constexpr int kMostRewritten = 5;
+// Text that slides left along a row (the ticker) by up to this many cells is moved by
+// the terminal: delete characters where it starts, insert as many where it ends.
+constexpr int kMostShifted = 3;
+// A cell the terminal has but whose colours are not known (left by a delete or insert
+// of characters): it never looks like any cell of a frame.
+constexpr TerminalCell kUnknownCell = {0x20, 0, 1, false};
+}  // namespace
+
+size_t TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, std::string* out) {
+  if (row == row_ && column == column_) return 0;
+  const CursorMoveRules rules{.modern = !style_.cp437};
+  const int from_row = row_ >= 0 ? origin_row_ + row_ : -1;
+  const int from_column = column_ >= 0 ? origin_column_ + column_ : -1;
+  size_t length = CursorMove(from_row, from_column, origin_row_ + row, origin_column_ + column, rules, nullptr);
+  // Writing the unchanged cells between again, when they have the current colours.
+  std::string again;
+  if (row == row_ && column_ >= 0 && column > column_ && column - column_ <= kMostRewritten) {
     bool same = true;
     for (int c = column_; c < column && same; ++c) {
       same = SameColours(frame.at(row, c));
       AppendGlyph(again, frame.at(row, c).code, style_.cp437);
     }
-    if (same && again.size() <= best.size()) best = again;
-  } else if (row == row_ && column_ >= 0) {
-    best = "\x1b[" + std::to_string(origin_column_ + column + 1) + "G";
-  } else if (column == column_ && row == row_ + 1 && row_ >= 0) {
-    best = "\x1b[B";
-  } else {
-    best = "\x1b[" + std::to_string(origin_row_ + row + 1) + ";" + std::to_string(origin_column_ + column + 1) + "H";
+    if (!same) again.clear();
   }
-  out += best;
+  const bool rewrite = !again.empty() && again.size() <= length;
+  if (rewrite) length = again.size();
+  if (!out) return length;
+  if (rewrite) *out += again;
+  else CursorMove(from_row, from_column, origin_row_ + row, origin_column_ + column, rules, out);
   row_ = row;
   column_ = column;
+  return length;
+}
+
+void TerminalPainter::PaintRun(int row, int first, int end, const TerminalFrame& frame, std::string& out) {
+  MoveTo(row, first, frame, &out);
+  for (int column = first; column < end; ++column) {
+    const TerminalCell& cell = frame.at(row, column);
+    SetColours(cell, out);
+    AppendGlyph(out, cell.code, style_.cp437);
+  }
+  // After the last column the cursor waits at the edge (autowrap is off): unknown.
+  column_ = end < kColumns ? end : -1;
+  row_ = column_ < 0 ? -1 : row;
+}
+
+void TerminalPainter::ShiftRow(int row, const TerminalFrame& frame, std::string& out) {
+  const auto same = [&](int column, int shown_column) {
+    return LooksTheSame(frame.at(row, column), shown_.at(row, shown_column), style_.blink);
+  };
+  // The best slide: the cells [first, end) of the frame are the shown ones k to the right,
+  // and writing the changed ones among them would cost more than the slide.
+  int best_first = 0, best_end = 0, best_k = 0;
+  size_t best_saving = 0;
+  for (int k = 1; k <= kMostShifted; ++k) {
+    for (int column = 0; column + k < kColumns;) {
+      if (!same(column, column + k)) {
+        ++column;
+        continue;
+      }
+      const int first = column;
+      size_t changed = 0;
+      std::string glyph;
+      for (; column + k < kColumns && same(column, column + k); ++column)
+        if (!same(column, column)) {
+          glyph.clear();
+          AppendGlyph(glyph, frame.at(row, column).code, false);
+          changed += glyph.size();
+        }
+      // The slide costs two moves and two sequences, and leaves k cells to write.
+      const size_t cost = 2 * 8 + 2 * 4 + static_cast<size_t>(k) * 2;
+      if (changed > cost && changed - cost > best_saving) {
+        best_saving = changed - cost;
+        best_first = first;
+        best_end = column;
+        best_k = k;
+      }
+    }
+  }
+  if (best_k == 0) return;
+  const std::string count = best_k > 1 ? std::to_string(best_k) : std::string();
+  // Deleting k characters at first pulls the rest of the terminal's row left; inserting
+  // k at end pushes what lies past the text back where it was. The terminal fills the
+  // k cells opened at end with blanks of a colour it chooses.
+  MoveTo(row, best_first, frame, &out);
+  out += "\x1b[" + count + "P";
+  MoveTo(row, best_end, frame, &out);
+  out += "\x1b[" + count + "@";
+  for (int column = best_first; column < best_end; ++column) shown_.at(row, column) = shown_.at(row, column + best_k);
+  for (int column = best_end; column < std::min(kColumns, best_end + best_k); ++column)
+    shown_.at(row, column) = kUnknownCell;
 }
 
 void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
@@ -210,23 +292,27 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
     colours_known_ = false;
     row_ = column_ = -1;
   }
+  if (valid_ && !style_.cp437)
+    for (int row = 0; row < kRows; ++row) ShiftRow(row, frame, out);
   for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const TerminalCell& cell = frame.at(row, column);
-      if (valid_ && LooksTheSame(cell, shown_.at(row, column), style_.blink)) continue;
-      MoveTo(row, column, frame, out);
-      SetColours(cell, out);
-      AppendGlyph(out, cell.code, style_.cp437);
-      // After the last column the cursor waits at the edge (autowrap is off): unknown.
-      column_ = column + 1 < kColumns ? column + 1 : -1;
-      if (column_ < 0) row_ = -1;
+    // Runs of changed cells, each painted in turn.
+    for (int column = 0; column < kColumns;) {
+      if (valid_ && LooksTheSame(frame.at(row, column), shown_.at(row, column), style_.blink)) {
+        ++column;
+        continue;
+      }
+      const int first = column;
+      while (column < kColumns &&
+             !(valid_ && LooksTheSame(frame.at(row, column), shown_.at(row, column), style_.blink)))
+        ++column;
+      PaintRun(row, first, column, frame, out);
     }
   }
   const bool was_valid = valid_;
   if (frame.cursor_shown) {
     if (!was_valid || frame.cursor_row != shown_.cursor_row || frame.cursor_column != shown_.cursor_column ||
         out.size() > body || !cursor_visible_)
-      MoveTo(frame.cursor_row, frame.cursor_column, frame, out);
+      MoveTo(frame.cursor_row, frame.cursor_column, frame, &out);
     if (!cursor_visible_ || !was_valid) out += "\x1b[?25h";
     cursor_visible_ = true;
     // The VGA's cursor blinks: a blinking block (1) or a blinking underline (3).

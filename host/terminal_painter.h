@@ -45,7 +45,16 @@ class TerminalPainter {
   void Paint(const TerminalFrame& frame, std::string& out);
 
  private:
-  void MoveTo(int row, int column, const TerminalFrame& frame, std::string& out);
+  // Moves the cursor (the shortest way, or over unchanged cells by writing them again)
+  // and returns the bytes it takes; with no out only says how many it would take.
+  size_t MoveTo(int row, int column, const TerminalFrame& frame, std::string* out);
+  // Writes the cells [first, end) of a row.
+  void PaintRun(int row, int first, int end, const TerminalFrame& frame, std::string& out);
+  // Slides text that moved left along the row with the terminal's delete and insert
+  // characters, when that is shorter than writing it again; the cells shown follow.
+  void ShiftRow(int row, const TerminalFrame& frame, std::string& out);
+  // The SGR sequence that gives the cell its colours (empty when they are set already).
+  std::string ColourChange(const TerminalCell& cell) const;
   void SetColours(const TerminalCell& cell, std::string& out);
   // The terminal's present colours draw the cell as it should look.
   bool SameColours(const TerminalCell& cell) const;

@@ -87,17 +87,17 @@ class Window final : public FrontEnd {
   }
 
   void SyncTo(device::Ticks t) override {
-    for (;;) {
-      // Asking the display server for events costs a round of system calls: a few
-      // times a frame is plenty for keys.
-      const auto now = RealTimePacer::Clock::now();
-      if (now - last_events_ >= kEventInterval) {
-        last_events_ = now;
-        HandleEvents();
-      }
-      if (pacer_.DueSoon(t)) break;
-      std::this_thread::sleep_until(pacer_.Due(t));
-      last_events_ = {};
+    bool slept = false;
+    while (!pacer_.DueSoon(t)) {
+      std::this_thread::sleep_until(pacer_.WakeAt(t));
+      slept = true;
+    }
+    // Asking the display server for events costs a round of system calls: once a
+    // wake-up (a frame) is plenty for keys, and a few times a frame when running behind.
+    const auto now = RealTimePacer::Clock::now();
+    if (slept || now - last_events_ >= kEventInterval) {
+      last_events_ = now;
+      HandleEvents();
     }
     pacer_.CatchUp(t);
   }
@@ -107,13 +107,13 @@ class Window final : public FrontEnd {
     pacer_.HoldBack(audio_.Feed(device::Now()));
     device::DisplaySnapshot& next = snapshots_[1 - shown_index_];
     device::TakeSnapshot(next);
-    ColumnRange columns;
-    const ScanLines lines = shown_any_ ? ChangedLines(shown(), next, &columns) : ScanLines().set();
-    if (lines.any()) {
+    if (shown_any_) ChangedAreas(shown(), next, areas_);
+    else areas_.assign(1, ImageArea{});
+    if (!areas_.empty()) {
       shown_index_ = 1 - shown_index_;
       shown_any_ = true;
-      Rasterize(shown(), pixels_, lines);
-      if (!needs_redraw_) DrawLines(lines, columns);
+      Rasterize(shown(), pixels_, areas_);
+      if (!needs_redraw_) DrawAreas(areas_);
     }
     if (screenshot_wanted_) {
       screenshot_wanted_ = false;
@@ -156,18 +156,22 @@ class Window final : public FrontEnd {
 
   SDL_Surface* Target() { return canvas_ ? canvas_ : surface_; }
 
-  // Draws the window rows and columns that show the given scan lines and cells and sends
-  // them to the screen.
-  void DrawLines(const ScanLines& lines, const ColumnRange& columns = {}) {
+  // Draws the window pixels that show the image areas and sends them to the screen;
+  // whole_window sends the black bars too.
+  void DrawAreas(const ImageAreas& areas, bool whole_window = false) {
     SDL_Surface* target = Target();
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    spans_.clear();
-    int first_x = 0, end_x = 0;
-    scaler_.Draw(pixels_, lines, static_cast<uint32_t*>(target->pixels), target->pitch / 4, spans_,
-                 columns.first * kCellWidth, columns.end * kCellWidth, &first_x, &end_x);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     rects_.clear();
-    for (const auto& [first, end] : spans_) rects_.push_back({first_x, first, end_x - first_x, end - first});
+    for (const ImageArea& area : areas) {
+      const Placement drawn = scaler_.Draw(pixels_, area, static_cast<uint32_t*>(target->pixels), target->pitch / 4);
+      if (drawn.width > 0) rects_.push_back({drawn.x, drawn.y, drawn.width, drawn.height});
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (whole_window) {
+      if (canvas_) SDL_BlitSurface(canvas_, nullptr, surface_, nullptr);
+      SDL_UpdateWindowSurface(window_);
+      return;
+    }
     if (canvas_)
       for (SDL_Rect rect : rects_) SDL_BlitSurface(canvas_, &rect, surface_, &rect);
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
@@ -178,9 +182,7 @@ class Window final : public FrontEnd {
     needs_redraw_ = false;
     if (!shown_any_) return;
     SDL_FillRect(Target(), nullptr, SDL_MapRGB(Target()->format, 0, 0, 0));
-    DrawLines(ScanLines().set());
-    if (canvas_) SDL_BlitSurface(canvas_, nullptr, surface_, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    DrawAreas(ImageAreas{ImageArea{}}, true);
   }
 
   void HandleEvents() {
@@ -298,7 +300,7 @@ class Window final : public FrontEnd {
   SDL_Surface* canvas_ = nullptr;   // ours, when the window's pixels are not 32-bit RGB
   Scaler scaler_;
   Scaling scaling_ = Scaling::kSmooth;
-  std::vector<std::pair<int, int>> spans_;
+  ImageAreas areas_;
   std::vector<SDL_Rect> rects_;
   bool needs_redraw_ = true;
   RealTimePacer pacer_;

@@ -1,6 +1,7 @@
 #include "host/window_scaler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace host {
 
@@ -92,47 +93,53 @@ const uint32_t* Scaler::Take(const Pixels& image, int line, int keep) {
   return ScaledLine(image, line, scaled_line_[0] == keep ? 1 : 0);
 }
 
-void Scaler::Draw(const Pixels& image, const ScanLines& lines, uint32_t* canvas, int pitch,
-                  std::vector<std::pair<int, int>>& spans, int first_dot, int end_dot, int* first_x, int* end_x) {
-  // The scaled lines kept from a previous call may show an older image.
-  scaled_line_[0] = scaled_line_[1] = -1;
-  // The window columns that mix any of the dots asked for.
-  first_x_ = placement_.width;
-  end_x_ = 0;
-  for (int x = 0; x < placement_.width; ++x) {
-    const int at = column_[static_cast<size_t>(x)];
-    const int last = column_weight_[static_cast<size_t>(x)] ? at + 1 : at;
-    if (last >= first_dot && at < end_dot) {
-      first_x_ = std::min(first_x_, x);
-      end_x_ = x + 1;
-    }
+namespace {
+// The window positions [first, end) whose source index (or the next one they mix in)
+// falls in [first_source, end_source): both only grow with the position.
+std::pair<int, int> Reach(const std::vector<int>& index, const std::vector<uint32_t>& weight, int first_source,
+                          int end_source) {
+  const int n = static_cast<int>(index.size());
+  int low = 0, high = n;
+  while (low < high) {  // the first position whose last source is at or past first_source
+    const int mid = (low + high) / 2;
+    const int last = index[static_cast<size_t>(mid)] + (weight[static_cast<size_t>(mid)] ? 1 : 0);
+    if (last >= first_source) high = mid;
+    else low = mid + 1;
   }
-  if (first_x) *first_x = placement_.x + first_x_;
-  if (end_x) *end_x = placement_.x + end_x_;
-  if (end_x_ <= first_x_) return;
-  const int width = end_x_ - first_x_;
-  int span_start = -1;
-  for (int y = 0; y < placement_.height; ++y) {
+  const int first = low;
+  high = n;
+  while (low < high) {  // the first position whose source is past the area
+    const int mid = (low + high) / 2;
+    if (index[static_cast<size_t>(mid)] >= end_source) high = mid;
+    else low = mid + 1;
+  }
+  return {first, low};
+}
+}  // namespace
+
+Placement Scaler::Draw(const Pixels& image, const ImageArea& area, uint32_t* canvas, int pitch) {
+  // The scaled lines kept from a previous call may show an older image or other columns.
+  scaled_line_[0] = scaled_line_[1] = -1;
+  const auto [first_x, end_x] = Reach(column_, column_weight_, area.first_column * kCellWidth,
+                                      area.end_column * kCellWidth);
+  const auto [first_y, end_y] = Reach(line_, line_weight_, area.first_line, area.end_line);
+  if (end_x <= first_x || end_y <= first_y) return {};
+  first_x_ = first_x;
+  end_x_ = end_x;
+  const int width = end_x - first_x;
+  for (int y = first_y; y < end_y; ++y) {
     const int line = line_[static_cast<size_t>(y)];
     const uint32_t w = line_weight_[static_cast<size_t>(y)];
-    const bool dirty = lines[static_cast<size_t>(line)] || (w && lines[static_cast<size_t>(line + 1)]);
-    const int row = placement_.y + y;
-    if (!dirty) {
-      if (span_start >= 0) spans.emplace_back(span_start, row);
-      span_start = -1;
-      continue;
-    }
-    if (span_start < 0) span_start = row;
-    uint32_t* out = canvas + static_cast<size_t>(row) * static_cast<size_t>(pitch) + placement_.x + first_x_;
-    const uint32_t* upper = Take(image, line, line + 1) + first_x_;
+    uint32_t* out = canvas + static_cast<size_t>(placement_.y + y) * static_cast<size_t>(pitch) + placement_.x + first_x;
+    const uint32_t* upper = Take(image, line, line + 1) + first_x;
     if (w == 0) {
       std::copy_n(upper, width, out);
     } else {
-      const uint32_t* lower = Take(image, line + 1, line) + first_x_;
+      const uint32_t* lower = Take(image, line + 1, line) + first_x;
       for (int x = 0; x < width; ++x) out[x] = upper[x] == lower[x] ? upper[x] : Mix(upper[x], lower[x], w);
     }
   }
-  if (span_start >= 0) spans.emplace_back(span_start, placement_.y + placement_.height);
+  return {placement_.x + first_x, placement_.y + first_y, width, end_y - first_y};
 }
 
 }  // namespace host

@@ -1,9 +1,8 @@
 // The 720 x 400 image onto the window's pixels: smooth (bilinear, at 4:3, as large as
-// fits) or whole multiples with square dots. Only the window rows that changed scan
-// lines reach are drawn again, so an idle screen costs next to nothing.
+// fits) or whole multiples with square dots. Only the window pixels that show changed
+// cells are drawn again, so an idle screen costs next to nothing.
 #pragma once
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "host/rasterizer.h"
@@ -23,13 +22,9 @@ class Scaler {
  public:
   void Configure(const Placement& placement, Scaling scaling);
   const Placement& placement() const { return placement_; }
-  // Draws the window rows that show any of the given scan lines into canvas (0xFFRRGGBB,
-  // pitch in pixels) and appends them as [first, end) spans of canvas rows. Only the
-  // window columns that show the image's dots [first_dot, end_dot) are drawn; the
-  // columns drawn are set in first_x, end_x.
-  void Draw(const Pixels& image, const ScanLines& lines, uint32_t* canvas, int pitch,
-            std::vector<std::pair<int, int>>& spans, int first_dot = 0, int end_dot = kScreenWidth,
-            int* first_x = nullptr, int* end_x = nullptr);
+  // Draws the window pixels that show any dot of the image area into canvas (0xFFRRGGBB,
+  // pitch in pixels) and says which they are, in canvas coordinates (empty: none).
+  Placement Draw(const Pixels& image, const ImageArea& area, uint32_t* canvas, int pitch);
 
  private:
   const uint32_t* ScaledLine(const Pixels& image, int line, int slot);

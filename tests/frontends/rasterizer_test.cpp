@@ -288,7 +288,8 @@ TEST(Rasterizer, DrawsTheSameSeesEveryChangeThatShows) {
   EXPECT_TRUE(host::DrawsTheSame(base, later));
 }
 
-TEST(Rasterizer, ChangedLinesAreThoseOfTheChangedRows) {
+TEST(Rasterizer, ChangedAreasHoldTheChangedCellsAndRedrawingThemGivesTheNewImage) {
+  using host::ImageArea;
   DisplaySnapshot base = MakeSnapshot();
   FillCells(base, 0x07);
   base.start_address = 40;
@@ -296,41 +297,65 @@ TEST(Rasterizer, ChangedLinesAreThoseOfTheChangedRows) {
   struct Case {
     const char* name;
     void (*change)(DisplaySnapshot&);
-    int first_line;  // -1: none; 0 and last 399: all
-    int last_line;
+    std::vector<ImageArea> areas;
   };
   const Case cases[] = {
-      {"a cell of row 2", [](DisplaySnapshot& s) { PutCell(s, 40 + 2 * 80 + 79, 'x', 0x07); }, 32, 47},
-      {"an attribute of the last row", [](DisplaySnapshot& s) { PutCell(s, 40 + 24 * 80, (40 + 24 * 80) & 0xFF, 0x17); }, 384, 399},
-      {"a cell before the start", [](DisplaySnapshot& s) { PutCell(s, 10, 'x', 0x07); }, -1, -1},
-      {"the text blink phase", [](DisplaySnapshot& s) { s.frame = 16; }, 80, 95},
-      {"the palette", [](DisplaySnapshot& s) { s.palette[2] = 9; }, 0, 399},
-      {"the start address", [](DisplaySnapshot& s) { s.start_address = 41; }, 0, 399},
-      {"the font", [](DisplaySnapshot& s) { s.font[7] ^= 1; }, 0, 399},
+      {"a cell of row 2", [](DisplaySnapshot& s) { PutCell(s, 40 + 2 * 80 + 79, 'x', 0x07); }, {{32, 48, 79, 80}}},
+      {"an attribute of the last row",
+       [](DisplaySnapshot& s) { PutCell(s, 40 + 24 * 80, (40 + 24 * 80) & 0xFF, 0x17); }, {{384, 400, 0, 1}}},
+      {"a cell before the start", [](DisplaySnapshot& s) { PutCell(s, 10, 'x', 0x07); }, {}},
+      {"cells 3 apart join, 4 apart do not",
+       [](DisplaySnapshot& s) {
+         PutCell(s, 40 + 80 + 10, 'x', 0x07);
+         PutCell(s, 40 + 80 + 14, 'x', 0x07);
+         PutCell(s, 40 + 80 + 19, 'x', 0x07);
+       },
+       {{16, 32, 10, 15}, {16, 32, 19, 20}}},
+      {"the same columns on rows below grow one area",
+       [](DisplaySnapshot& s) {
+         for (int row = 7; row <= 9; ++row) PutCell(s, 40 + row * 80 + 60, 'x', 0x07);
+         PutCell(s, 40 + 8 * 80 + 2, 'x', 0x07);
+       },
+       {{112, 160, 60, 61}, {128, 144, 2, 3}}},
+      {"the text blink phase", [](DisplaySnapshot& s) { s.frame = 16; }, {{80, 96, 3, 4}}},
+      {"the palette", [](DisplaySnapshot& s) { s.palette[2] = 9; }, {ImageArea{}}},
+      {"the start address", [](DisplaySnapshot& s) { s.start_address = 41; }, {ImageArea{}}},
+      {"the font", [](DisplaySnapshot& s) { s.font[7] ^= 1; }, {ImageArea{}}},
+      {"changes all over: the whole image",
+       [](DisplaySnapshot& s) {
+         for (int row = 0; row < 25; ++row)
+           for (int column = 0; column < 80; column += 8) PutCell(s, 40 + row * 80 + column + row % 3, 'x', 0x07);
+       },
+       {ImageArea{}}},
   };
   for (const Case& c : cases) {
     DisplaySnapshot changed = base;
     c.change(changed);
-    const host::ScanLines lines = host::ChangedLines(base, changed);
-    for (int y = 0; y < host::kScreenHeight; ++y)
-      ASSERT_EQ(lines[static_cast<size_t>(y)], y >= c.first_line && y <= c.last_line && c.first_line >= 0)
-          << c.name << " line " << y;
-    // Drawing only those lines over the old image gives the new image.
+    host::ImageAreas areas;
+    host::ChangedAreas(base, changed, areas);
+    EXPECT_EQ(areas, c.areas) << c.name;
+    // Drawing only those areas over the old image gives the new image.
     Pixels partial = Draw(base);
-    host::Rasterize(changed, partial, lines);
+    host::Rasterize(changed, partial, areas);
     EXPECT_EQ(partial, Draw(changed)) << c.name;
   }
-  // The cursor's blink changes its row only.
-  DisplaySnapshot cursor = base;
-  cursor.crtc[0x0A] = 14;
-  cursor.crtc[0x0B] = 15;
-  cursor.crtc[0x0E] = (40 + 80 * 3 + 1) >> 8;
-  cursor.crtc[0x0F] = (40 + 80 * 3 + 1) & 0xFF;
-  DisplaySnapshot blinked = cursor;
-  blinked.frame = 8;
-  const host::ScanLines lines = host::ChangedLines(cursor, blinked);
-  EXPECT_EQ(lines.count(), 16u);
-  EXPECT_TRUE(lines[48] && lines[63]);
+  // The cursor's blink changes its cell only, on a squashed screen too.
+  for (const int height : {16, 3}) {
+    DisplaySnapshot cursor = base;
+    cursor.crtc[0x09] = static_cast<uint8_t>(0x40 | (height - 1));
+    cursor.crtc[0x0A] = 0;
+    cursor.crtc[0x0B] = 1;
+    cursor.crtc[0x0E] = (40 + 80 * 3 + 1) >> 8;
+    cursor.crtc[0x0F] = (40 + 80 * 3 + 1) & 0xFF;
+    DisplaySnapshot blinked = cursor;
+    blinked.frame = 8;
+    host::ImageAreas areas;
+    host::ChangedAreas(cursor, blinked, areas);
+    EXPECT_EQ(areas, (host::ImageAreas{{3 * height, 4 * height, 1, 2}})) << height;
+    Pixels partial = Draw(cursor);
+    host::Rasterize(blinked, partial, areas);
+    EXPECT_EQ(partial, Draw(blinked)) << height;
+  }
 }
 
 }  // namespace

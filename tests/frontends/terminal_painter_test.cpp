@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "device/cp437.h"
 #include "host/rasterizer.h"
+#include "host/terminal_moves.h"
+#include "tests/support/mini_terminal.h"
 
 namespace {
 
@@ -14,100 +17,7 @@ using host::TerminalCell;
 using host::TerminalFrame;
 using host::TerminalPainter;
 using host::TerminalStyle;
-
-// Just enough of a terminal to replay what the painter writes: cursor moves (CUP, CHA,
-// CUF, CUD), 24-bit SGR colours and blink, cursor visibility, no autowrap, UTF-8 or raw
-// code page 437 glyphs. Anything else fails the test.
-struct MiniTerminal {
-  static constexpr int kWidth = 100, kHeight = 30;
-  bool cp437 = false;
-  std::array<TerminalCell, kWidth * kHeight> cells = {};
-  int row = 0, column = 0;
-  TerminalCell pen;
-  bool cursor_visible = true;
-  int cursor_shape = 0;
-
-  TerminalCell& at(int r, int c) { return cells[static_cast<size_t>(r * kWidth + c)]; }
-
-  void Sgr(const std::vector<int>& p) {
-    for (size_t i = 0; i < p.size(); ++i) {
-      if (p[i] == 0) pen = TerminalCell{};
-      else if (p[i] == 5) pen.blink = true;
-      else if (p[i] == 25) pen.blink = false;
-      else if ((p[i] == 38 || p[i] == 48) && i + 4 < p.size() + 0 && p[i + 1] == 2) {
-        const uint32_t rgb = 0xFF000000u | static_cast<uint32_t>(p[i + 2]) << 16 |
-                             static_cast<uint32_t>(p[i + 3]) << 8 | static_cast<uint32_t>(p[i + 4]);
-        (p[i] == 38 ? pen.foreground : pen.background) = rgb;
-        i += 4;
-      } else {
-        ADD_FAILURE() << "SGR " << p[i];
-      }
-    }
-  }
-
-  void Feed(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-      if (bytes[i] == '\x1b') {
-        ASSERT_LT(i + 1, bytes.size());
-        ASSERT_EQ(bytes[i + 1], '[');
-        size_t j = i + 2;
-        bool private_mode = false;
-        if (bytes[j] == '?') {
-          private_mode = true;
-          ++j;
-        }
-        std::vector<int> p(1, 0);
-        bool any = false;
-        for (; j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'); ++j) {
-          if (bytes[j] == ';') p.push_back(0);
-          else p.back() = p.back() * 10 + (bytes[j] - '0');
-          any = true;
-        }
-        ASSERT_LT(j, bytes.size());
-        if (bytes[j] == ' ') {  // DECSCUSR: the cursor's shape
-          ASSERT_EQ(bytes[j + 1], 'q');
-          cursor_shape = p[0];
-          i = j + 2;
-          continue;
-        }
-        const char final = bytes[j];
-        i = j + 1;
-        const int n = any && p[0] > 0 ? p[0] : 1;
-        if (private_mode) {
-          ASSERT_TRUE(final == 'h' || final == 'l');
-          if (p[0] == 25) cursor_visible = final == 'h';
-          else ASSERT_EQ(p[0], 2026);
-        } else if (final == 'H') {
-          row = n - 1;
-          column = (p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1;
-        } else if (final == 'G') {
-          column = n - 1;
-        } else if (final == 'C') {
-          column += n;
-        } else if (final == 'B') {
-          row += n;
-        } else if (final == 'm') {
-          Sgr(p);
-        } else {
-          FAIL() << "sequence ending " << final;
-        }
-        continue;
-      }
-      uint8_t code = 0;
-      if (cp437) {
-        code = static_cast<uint8_t>(bytes[i++]);
-      } else {
-        const int found = device::UnicodeToCp437(device::DecodeUtf8(bytes, i));
-        code = static_cast<uint8_t>(found < 0 ? 0 : found);
-      }
-      ASSERT_LT(column, kWidth) << "a glyph past the edge";
-      TerminalCell& cell = at(row, column);
-      cell = pen;
-      cell.code = code;
-      if (column < kWidth - 1) ++column;  // no autowrap: the cursor stays at the edge
-    }
-  }
-};
+using testing_support::MiniTerminal;
 
 TerminalFrame RandomFrame(std::mt19937& random, const TerminalFrame* base, int changes) {
   TerminalFrame frame = base ? *base : TerminalFrame{};
@@ -127,7 +37,19 @@ TerminalFrame RandomFrame(std::mt19937& random, const TerminalFrame* base, int c
   return frame;
 }
 
+// Text on a row slides k cells left over [first, end), new cells coming in at the end.
+void Slide(TerminalFrame& frame, int row, int first, int end, int k, std::mt19937& random) {
+  for (int c = first; c + k < end; ++c) frame.at(row, c) = frame.at(row, c + k);
+  for (int c = end - k; c < end; ++c) frame.at(row, c) = {static_cast<uint8_t>('A' + random() % 26), 0xFFFFFFFFu, 0xFF000000u, false};
+}
+
 void ExpectShows(MiniTerminal& t, const TerminalFrame& frame, int origin_row, int origin_column, const char* what) {
+  for (int r = 0; r < MiniTerminal::kHeight; ++r)
+    for (int c = 0; c < MiniTerminal::kWidth; ++c) {
+      if (r < origin_row || r >= origin_row + 25 || c < origin_column || c >= origin_column + 80) {
+        ASSERT_EQ(t.at(r, c), TerminalCell{}) << what << ": terminal row " << r << " column " << c << " is not ours";
+      }
+    }
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
       const TerminalCell& shown = t.at(origin_row + r, origin_column + c);
@@ -156,6 +78,44 @@ TEST(TerminalPainter, ReplayedOutputShowsEveryFrame) {
     ExpectShows(terminal, frame, 2, 10, "step");
     if (::testing::Test::HasFailure()) return;
     frame = RandomFrame(random, &frame, step % 10 == 0 ? 0 : 1 + step % 40);
+    if (step % 3 == 0) {  // text sliding left along a row, as the ticker does
+      const int first = static_cast<int>(random() % 40), end = first + 20 + static_cast<int>(random() % 20);
+      Slide(frame, static_cast<int>(random() % 25), first, end, 1 + static_cast<int>(random() % 3), random);
+    }
+  }
+}
+
+TEST(TerminalPainter, SlidingTextIsMovedByTheTerminal) {
+  std::mt19937 random(11);
+  for (const bool cp437 : {false, true}) {
+    TerminalStyle style;
+    style.cp437 = cp437;
+    style.synchronized = false;
+    TerminalPainter painter(style);
+    MiniTerminal terminal;
+    terminal.cp437 = cp437;
+    TerminalFrame frame;
+    for (TerminalCell& cell : frame.cells) cell = {0xB1, 0xFF555555u, 0xFF000000u, false};  // a patterned frame
+    for (int c = 20; c < 60; ++c) frame.at(21, c) = {static_cast<uint8_t>('a' + c % 26), 0xFFFFFFFFu, 0xFF000000u, false};
+    std::string out;
+    painter.Paint(frame, out);
+    terminal.Feed(out);
+    Slide(frame, 21, 20, 60, 1, random);
+    out.clear();
+    painter.Paint(frame, out);
+    terminal.Feed(out);
+    ExpectShows(terminal, frame, 0, 0, cp437 ? "cp437" : "utf-8");
+    if (cp437) {
+      // BBS clients may not know delete and insert characters: the text is written.
+      EXPECT_EQ(out.find("\x1b[P"), std::string::npos);
+      EXPECT_GE(out.size(), 40u);
+    } else {
+      // A move, a delete, a move, an insert and the one new cell with its colour: not
+      // the 40 cells.
+      EXPECT_NE(out.find("\x1b[P"), std::string::npos);
+      EXPECT_NE(out.find("\x1b[@"), std::string::npos);
+      EXPECT_LT(out.size(), 40u) << out;
+    }
   }
 }
 
@@ -184,12 +144,13 @@ TEST(TerminalPainter, OneChangedCellCostsAMoveAGlyphAndNoMore) {
   painter.Paint(frame, out);
   EXPECT_EQ(out, "\x1b[13;41H\x1b[38;2;170;170;170mX");  // blanks never needed a foreground
   // Two changes close together on a row: the gap is written again rather than jumped;
-  // the cursor is known to be on this row, so only the column is set.
+  // the cursor is known to be just after the cell changed before, so a back space is
+  // the whole move.
   frame.at(12, 40).code = 'Y';
   frame.at(12, 42).code = 'Z';
   out.clear();
   painter.Paint(frame, out);
-  EXPECT_EQ(out, "\x1b[41GY Z");
+  EXPECT_EQ(out, "\bY Z");
   // A blank's foreground, or a full block's background, is never seen: nothing to write.
   frame.at(3, 3).foreground = 0xFF00AA00u;
   frame.at(12, 41).blink = true;
@@ -203,6 +164,51 @@ TEST(TerminalPainter, OneChangedCellCostsAMoveAGlyphAndNoMore) {
   out.clear();
   painter.Paint(frame, out);
   EXPECT_EQ(out, "");
+}
+
+TEST(TerminalMoves, TheShortestMoveBetweenTwoCells) {
+  struct Case {
+    int from_row, from_column, to_row, to_column;
+    bool modern;
+    const char* move;
+  };
+  const Case cases[] = {
+      {3, 4, 3, 4, true, ""},
+      {-1, -1, 0, 0, true, "\x1b[H"},
+      {-1, -1, 12, 40, true, "\x1b[13;41H"},
+      {-1, -1, 12, 0, true, "\x1b[13H"},
+      {-1, -1, 0, 9, true, "\x1b[;10H"},
+      {5, 10, 5, 11, true, "\x1b[C"},
+      {5, 10, 5, 70, true, "\x1b[60C"},
+      {5, 10, 5, 8, true, "\b\b"},
+      {5, 30, 5, 10, true, "\x1b[20D"},
+      {5, 77, 5, 3, true, "\x1b[4G"},
+      {5, 77, 5, 0, true, "\r"},
+      {5, 10, 6, 10, true, "\n"},
+      {5, 70, 7, 3, true, "\x1b[8;4H"},
+      {5, 70, 6, 0, true, "\n\r"},
+      {5, 10, 4, 10, true, "\x1bM"},
+      {5, 10, 15, 10, true, "\x1b[10B"},
+      {20, 10, 2, 10, true, "\x1b[3d"},
+      {20, 50, 2, 10, true, "\x1b[3;11H"},
+      // Classic moves only for a BBS client: no bare controls, no row or column numbers.
+      {5, 10, 5, 8, false, "\x1b[2D"},
+      {5, 77, 5, 0, false, "\x1b[6H"},
+      {5, 77, 5, 75, false, "\x1b[2D"},
+      {5, 10, 6, 10, false, "\x1b[B"},
+      {5, 10, 4, 10, false, "\x1b[A"},
+      {20, 10, 2, 10, false, "\x1b[18A"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    const size_t length =
+        host::CursorMove(c.from_row, c.from_column, c.to_row, c.to_column, host::CursorMoveRules{c.modern}, &out);
+    EXPECT_EQ(out, c.move) << c.from_row << "," << c.from_column << " to " << c.to_row << "," << c.to_column;
+    EXPECT_EQ(length, out.size());
+    EXPECT_EQ(host::CursorMove(c.from_row, c.from_column, c.to_row, c.to_column, host::CursorMoveRules{c.modern},
+                               nullptr),
+              length);
+  }
 }
 
 TEST(TerminalPainter, RawCodePage437NeverSendsCodesAClientActsOn) {

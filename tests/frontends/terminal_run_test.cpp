@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/mini_terminal.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -21,14 +22,26 @@ namespace {
 struct Terminal {
   int master = -1;
   pid_t child = -1;
+  bool cp437 = false;
   std::string output;
+
+  // The screen shows text on one of its rows, replaying all the program wrote so far.
+  bool Shows(const char* text) const {
+    testing_support::MiniTerminal screen;
+    screen.strict = false;
+    screen.cp437 = cp437;
+    screen.Feed(output);
+    for (int row = 0; row < testing_support::MiniTerminal::kHeight; ++row)
+      if (screen.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+  }
 
   // Reads what the program writes for a while, or until it has written wanted; answers
   // no queries (a plain terminal).
   void Read(std::chrono::milliseconds how_long, const char* wanted = nullptr) {
     const auto until = std::chrono::steady_clock::now() + how_long;
     for (;;) {
-      if (wanted && output.find(wanted) != std::string::npos) return;
+      if (wanted && Shows(wanted)) return;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
       struct pollfd p = {master, POLLIN, 0};
@@ -101,7 +114,7 @@ TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
     t.Read(std::chrono::milliseconds(10000), "HELP ME!");
     t.Read(std::chrono::milliseconds(300));  // the signal handlers are set before the first frame
     EXPECT_NE(t.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": the alternate screen";
-    EXPECT_NE(t.output.find("HELP ME!"), std::string::npos) << c.name << ": the menu is drawn";
+    EXPECT_TRUE(t.Shows("HELP ME!")) << c.name << ": the menu is drawn";
     struct termios raw = {};
     tcgetattr(t.master, &raw);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u) << c.name << ": raw input";
@@ -145,6 +158,7 @@ TEST(TerminalRun, RecordContentsNeverBecomeControlSequences) {
   for (const char* option : {static_cast<const char*>(nullptr), "--cp437"}) {
     const std::string mode = option ? option : "UTF-8";
     Terminal t = Start(directory, CookedModes(), option);
+    t.cp437 = option != nullptr;
     ASSERT_GT(t.child, 0);
     t.Read(std::chrono::milliseconds(10000), "HELP ME!");
     for (const char* k : {"\x1b[B", "\r"}) {
@@ -155,7 +169,7 @@ TEST(TerminalRun, RecordContentsNeverBecomeControlSequences) {
     t.Read(std::chrono::milliseconds(200));
     kill(t.child, SIGTERM);
     EXPECT_EQ(t.Wait(), 255) << mode;
-    EXPECT_NE(t.output.find("pwned"), std::string::npos) << mode << ": the field is shown";
+    EXPECT_TRUE(t.Shows("pwned")) << mode << ": the field is shown";
     for (const std::string& sequence : {std::string("\x1b]"), std::string("\x07"), std::string("\x1b[31mred"),
                                         std::string("\x9b"), std::string("\x1b" "c"), std::string("\x0e"),
                                         std::string("\x0f")})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -10,7 +11,7 @@ using host::Pixels;
 using host::Placement;
 using host::Scaler;
 using host::Scaling;
-using host::ScanLines;
+using host::ImageArea;
 
 TEST(WindowScaler, PlacesTheImage) {
   struct Case {
@@ -47,10 +48,8 @@ TEST(WindowScaler, IntegerScalingRepeatsEachDot) {
   const Placement at = host::PlaceImage(1440, 800, Scaling::kInteger);
   scaler.Configure(at, Scaling::kInteger);
   std::vector<uint32_t> canvas(1440u * 800u, 0);
-  std::vector<std::pair<int, int>> spans;
-  scaler.Draw(image, ScanLines().set(), canvas.data(), 1440, spans);
-  ASSERT_EQ(spans.size(), 1u);
-  EXPECT_EQ(spans[0], std::make_pair(0, 800));
+  const Placement drawn = scaler.Draw(image, ImageArea{}, canvas.data(), 1440);
+  EXPECT_EQ(std::tie(drawn.x, drawn.y, drawn.width, drawn.height), std::tie(at.x, at.y, at.width, at.height));
   for (int y = 0; y < 800; y += 37)
     for (int x = 0; x < 1440; x += 13)
       ASSERT_EQ(canvas[static_cast<size_t>(y) * 1440 + x], image[static_cast<size_t>(y / 2) * 720 + x / 2]);
@@ -62,8 +61,7 @@ TEST(WindowScaler, SmoothScalingKeepsFlatAreasAndEdgesInRange) {
   Scaler scaler;
   scaler.Configure({0, 0, 960, 720}, Scaling::kSmooth);
   std::vector<uint32_t> canvas(960u * 720u, 0);
-  std::vector<std::pair<int, int>> spans;
-  scaler.Draw(image, ScanLines().set(), canvas.data(), 960, spans);
+  scaler.Draw(image, ImageArea{}, canvas.data(), 960);
   EXPECT_EQ(canvas[0], 0xFF204060u);
   EXPECT_EQ(canvas[719 * 960 + 959], 0xFF204060u);  // the last row and column exist
   // Around the white dot (x 100 -> 133, y 100 -> 180): brighter, never past white.
@@ -74,40 +72,34 @@ TEST(WindowScaler, SmoothScalingKeepsFlatAreasAndEdgesInRange) {
   EXPECT_EQ(canvas[300 * 960 + 500], 0xFF204060u);
 }
 
-TEST(WindowScaler, RedrawingChangedLinesGivesTheWholeDrawing) {
+TEST(WindowScaler, RedrawingChangedAreasGivesTheWholeDrawing) {
   std::mt19937 random(9);
   for (const Scaling scaling : {Scaling::kSmooth, Scaling::kInteger}) {
+    const char* name = scaling == Scaling::kSmooth ? "smooth" : "integer";
     const Placement at = host::PlaceImage(1000, 760, scaling);
-    Pixels before = RandomImage(random), after = before;
-    ScanLines lines;
-    for (int y : {0, 57, 58, 200, 399}) {
-      lines.set(static_cast<size_t>(y));
-      for (int x = 0; x < 720; ++x) after[static_cast<size_t>(y) * 720 + x] = 0xFF000000u | (random() & 0xFFFFFF);
-    }
     Scaler scaler;
     scaler.Configure(at, scaling);
+    const Pixels before = RandomImage(random);
     std::vector<uint32_t> partial(1000u * 760u, 0), whole(1000u * 760u, 0);
-    std::vector<std::pair<int, int>> spans;
-    scaler.Draw(before, ScanLines().set(), partial.data(), 1000, spans);
-    spans.clear();
-    scaler.Draw(after, lines, partial.data(), 1000, spans);
-    EXPECT_FALSE(spans.empty());
-    for (const auto& [first, end] : spans) EXPECT_LT(end - first, 20) << "only the rows near the changed lines";
-    std::vector<std::pair<int, int>> all;
-    scaler.Draw(after, ScanLines().set(), whole.data(), 1000, all);
-    EXPECT_EQ(partial, whole) << (scaling == Scaling::kSmooth ? "smooth" : "integer");
-
-    // Changes within dots 90-179 of a line: only the window columns near them are drawn.
-    Pixels later = after;
-    for (int x = 90; x < 180; ++x) later[100 * 720 + static_cast<size_t>(x)] = 0xFFFFFFFFu;
-    ScanLines one;
-    one.set(100);
-    int first_x = 0, end_x = 0;
-    spans.clear();
-    scaler.Draw(later, one, partial.data(), 1000, spans, 90, 180, &first_x, &end_x);
-    EXPECT_LT(end_x - first_x, at.width / 2);
-    scaler.Draw(later, ScanLines().set(), whole.data(), 1000, all);
-    EXPECT_EQ(partial, whole) << "columns, " << (scaling == Scaling::kSmooth ? "smooth" : "integer");
+    scaler.Draw(before, ImageArea{}, partial.data(), 1000);
+    // Areas at the edges and in the middle, one a single dot's cell high and wide.
+    const ImageArea areas[] = {{0, 16, 0, 3}, {57, 59, 40, 41}, {200, 216, 10, 70}, {384, 400, 79, 80}};
+    Pixels after = before;
+    for (const ImageArea& area : areas)
+      for (int y = area.first_line; y < area.end_line; ++y)
+        for (int x = area.first_column * 9; x < area.end_column * 9; ++x)
+          after[static_cast<size_t>(y) * 720 + static_cast<size_t>(x)] = 0xFF000000u | (random() & 0xFFFFFF);
+    for (const ImageArea& area : areas) {
+      const Placement drawn = scaler.Draw(after, area, partial.data(), 1000);
+      // Only the window pixels near the area: at most one window pixel of mixing around.
+      const double x_scale = at.width / 720.0, y_scale = at.height / 400.0;
+      EXPECT_LE(drawn.width, (area.end_column - area.first_column) * 9 * x_scale + 3) << name;
+      EXPECT_LE(drawn.height, (area.end_line - area.first_line) * y_scale + 3) << name;
+      EXPECT_GE(drawn.x, at.x + static_cast<int>(area.first_column * 9 * x_scale) - 2) << name;
+      EXPECT_GE(drawn.y, at.y + static_cast<int>(area.first_line * y_scale) - 2) << name;
+    }
+    scaler.Draw(after, ImageArea{}, whole.data(), 1000);
+    EXPECT_EQ(partial, whole) << name;
   }
 }
 
