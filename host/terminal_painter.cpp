@@ -195,6 +195,8 @@ constexpr int kMostRewritten = 5;
 // Text that slides left along a row (the ticker) by up to this many cells is moved by
 // the terminal: delete characters where it starts, insert as many where it ends.
 constexpr int kMostShifted = 3;
+// Fewer bytes than this to write again never pay for a slide's moves and sequences.
+constexpr size_t kLeastSlid = 12;
 // A cell the terminal has but whose colours are not known (left by a delete or insert
 // of characters): it never looks like any cell of a frame.
 constexpr TerminalCell kUnknownCell = {0x20, 0, 1, false};
@@ -242,6 +244,16 @@ void TerminalPainter::ShiftRow(int row, const TerminalFrame& frame, std::string&
   const auto same = [&](int column, int shown_column) {
     return LooksTheSame(frame.at(row, column), shown_.at(row, shown_column), style_.blink);
   };
+  // Bytes of the glyphs that differ: a slide is worth it only when there are many.
+  std::array<uint8_t, kColumns> changed_bytes = {};
+  size_t changed_in_row = 0;
+  for (int column = 0; column < kColumns; ++column) {
+    if (same(column, column)) continue;
+    const char32_t character = device::Cp437ToUnicode(frame.at(row, column).code);
+    changed_bytes[static_cast<size_t>(column)] = character < 0x80 ? 1 : character < 0x800 ? 2 : 3;
+    changed_in_row += changed_bytes[static_cast<size_t>(column)];
+  }
+  if (changed_in_row < kLeastSlid) return;
   // The best slide: the cells [first, end) of the frame are the shown ones k to the right,
   // and writing the changed ones among them would cost more than the slide.
   int best_first = 0, best_end = 0, best_k = 0;
@@ -254,15 +266,14 @@ void TerminalPainter::ShiftRow(int row, const TerminalFrame& frame, std::string&
       }
       const int first = column;
       size_t changed = 0;
-      std::string glyph;
       for (; column + k < kColumns && same(column, column + k); ++column)
-        if (!same(column, column)) {
-          glyph.clear();
-          AppendGlyph(glyph, frame.at(row, column).code, false);
-          changed += glyph.size();
-        }
+        changed += changed_bytes[static_cast<size_t>(column)];
+      if (changed < kLeastSlid) continue;
       // The slide costs two moves and two sequences, and leaves k cells to write.
-      const size_t cost = 2 * 8 + 2 * 4 + static_cast<size_t>(k) * 2;
+      const size_t sequence = k > 1 ? 4 : 3;
+      const size_t cost = MoveTo(row, first, frame, nullptr) + sequence +
+                          CursorMove(0, first, 0, column, CursorMoveRules{}, nullptr) + sequence +
+                          static_cast<size_t>(k);
       if (changed > cost && changed - cost > best_saving) {
         best_saving = changed - cost;
         best_first = first;
