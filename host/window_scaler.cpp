@@ -1,19 +1,13 @@
 #include "host/window_scaler.h"
 
+#include "host/pixel_mix.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace host {
 
 namespace {
-
-// a and b mixed, weight/256 of b; two channels at a time.
-inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t red_blue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
-  const uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8) & 0x00FF00u;
-  return 0xFF000000u | red_blue | green;
-}
 
 // Source position of each of n output positions over a source of size, as index and
 // weight of the next index (the centres of the output pixels mapped onto the source).
@@ -76,12 +70,8 @@ const uint32_t* Scaler::ScaledLine(const Pixels& image, int line, int slot) {
   if (scaling_ == Scaling::kInteger) {
     for (size_t x = static_cast<size_t>(first_x_); x < static_cast<size_t>(end_x_); ++x) out[x] = source[column_[x]];
   } else {
-    for (size_t x = static_cast<size_t>(first_x_); x < static_cast<size_t>(end_x_); ++x) {
-      const int at = column_[x];
-      const uint32_t a = source[at], b = source[at + 1];
-      // Text is runs of equal dots: most pairs need no mixing.
-      out[x] = a == b ? a : Mix(a, b, column_weight_[x]);
-    }
+    const size_t first = static_cast<size_t>(first_x_);
+    MixAlong(source, column_.data() + first, column_weight_.data() + first, out.data() + first, end_x_ - first_x_);
   }
   scaled_line_[slot] = line;
   return out.data();
@@ -136,7 +126,7 @@ Placement Scaler::Draw(const Pixels& image, const ImageArea& area, uint32_t* can
       std::copy_n(upper, width, out);
     } else {
       const uint32_t* lower = Take(image, line + 1, line) + first_x;
-      for (int x = 0; x < width; ++x) out[x] = upper[x] == lower[x] ? upper[x] : Mix(upper[x], lower[x], w);
+      MixRows(upper, lower, w, out, width);
     }
   }
   return {placement_.x + first_x, placement_.y + first_y, width, end_y - first_y};

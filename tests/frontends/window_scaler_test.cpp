@@ -1,5 +1,7 @@
 #include "host/window_scaler.h"
 
+#include "host/pixel_mix.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -100,6 +102,35 @@ TEST(WindowScaler, RedrawingChangedAreasGivesTheWholeDrawing) {
     }
     scaler.Draw(after, ImageArea{}, whole.data(), 1000);
     EXPECT_EQ(partial, whole) << name;
+  }
+}
+
+TEST(PixelMix, FourAtATimeMixesExactlyAsOneAtATime) {
+  std::mt19937 random(13);
+  constexpr int kCount = 67;  // not a multiple of four: the last ones go one at a time
+  std::vector<uint32_t> a(kCount + 1), b(kCount + 1), out(kCount);
+  std::vector<int> at(kCount);
+  std::vector<uint32_t> weights(kCount);
+  for (const uint32_t weight : {0u, 1u, 85u, 128u, 255u, 256u}) {
+    for (int i = 0; i <= kCount; ++i) {
+      a[static_cast<size_t>(i)] = 0xFF000000u | (random() & 0xFFFFFF);
+      // Some equal pairs, which take the shortcut.
+      b[static_cast<size_t>(i)] = i % 3 == 0 ? a[static_cast<size_t>(i)] : 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    host::MixRows(a.data(), b.data(), weight, out.data(), kCount);
+    for (int x = 0; x < kCount; ++x)
+      ASSERT_EQ(out[static_cast<size_t>(x)], host::Mix(a[static_cast<size_t>(x)], b[static_cast<size_t>(x)], weight))
+          << "rows, weight " << weight << " pixel " << x;
+    for (int x = 0; x < kCount; ++x) {
+      at[static_cast<size_t>(x)] = static_cast<int>(random() % kCount);
+      weights[static_cast<size_t>(x)] = (weight + static_cast<uint32_t>(x) * 37) % 257;
+    }
+    host::MixAlong(a.data(), at.data(), weights.data(), out.data(), kCount);
+    for (int x = 0; x < kCount; ++x) {
+      const size_t from = static_cast<size_t>(at[static_cast<size_t>(x)]);
+      ASSERT_EQ(out[static_cast<size_t>(x)], host::Mix(a[from], a[from + 1], weights[static_cast<size_t>(x)]))
+          << "along, pixel " << x;
+    }
   }
 }
 
