@@ -40,7 +40,7 @@ void MixRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* ou
   for (; x < n; ++x) out[x] = a[x] == b[x] ? a[x] : Mix(a[x], b[x], weight);
 }
 
-void MixAlong(const uint32_t* source, const int* at, const uint32_t* weights, uint32_t* out, int n) {
+void MixAlong(const uint32_t* source, const int* at, const uint16_t* lane_weights, uint32_t* out, int n) {
   int x = 0;
   for (; x + 4 <= n; x += 4) {
     const uint32_t left[4] = {source[at[x]], source[at[x + 1]], source[at[x + 2]], source[at[x + 3]]};
@@ -50,17 +50,13 @@ void MixAlong(const uint32_t* source, const int* at, const uint32_t* weights, ui
       Store(out + x, a);
       continue;
     }
-    Words weight_words, keep_words;
-    for (int i = 0; i < 4; ++i)
-      for (int channel = 0; channel < 4; ++channel) {
-        weight_words[i * 4 + channel] = static_cast<uint16_t>(weights[x + i]);
-        keep_words[i * 4 + channel] = static_cast<uint16_t>(256 - weights[x + i]);
-      }
-    Store(out + x, MixFour(a, b, keep_words, weight_words));
+    Words weight_words;
+    std::memcpy(&weight_words, lane_weights + static_cast<size_t>(x) * 4, sizeof weight_words);
+    Store(out + x, MixFour(a, b, 256 - weight_words, weight_words));
   }
   for (; x < n; ++x) {
     const uint32_t a = source[at[x]], b = source[at[x] + 1];
-    out[x] = a == b ? a : Mix(a, b, weights[x]);
+    out[x] = a == b ? a : Mix(a, b, lane_weights[static_cast<size_t>(x) * 4]);
   }
 }
 

@@ -17,7 +17,8 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
 // out[x] = Mix(a[x], b[x], weight) for n pixels.
 void MixRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out, int n);
 
-// out[x] = Mix(source[at[x]], source[at[x] + 1], weights[x]) for n pixels.
-void MixAlong(const uint32_t* source, const int* at, const uint32_t* weights, uint32_t* out, int n);
+// out[x] = Mix(source[at[x]], source[at[x] + 1], w) for n pixels, w being
+// lane_weights[4 x] (each weight is there four times, once for each channel).
+void MixAlong(const uint32_t* source, const int* at, const uint16_t* lane_weights, uint32_t* out, int n);
 
 }  // namespace host

@@ -194,6 +194,14 @@ void ChangedAreas(const DisplaySnapshot& a, const DisplaySnapshot& b, ImageAreas
         }
       areas.push_back({y, end_line, run_first, run_end});
     };
+    // Most rows are as they were: one comparison of their bytes tells.
+    const int row_start = first_cell & (kVideoMemoryCells - 1);
+    const bool cursor_row = cursor_blinked && cursor_cell >= row_start && cursor_cell < row_start + device::kTextColumns;
+    if (!text_blinked && !cursor_row && row_start + device::kTextColumns <= kVideoMemoryCells &&
+        std::memcmp(a.memory.data() + row_start * 2, b.memory.data() + row_start * 2, device::kTextColumns * 2) == 0) {
+      y = end_line;
+      continue;
+    }
     for (int column = 0; column < device::kTextColumns; ++column) {
       const int cell = (first_cell + column) & (kVideoMemoryCells - 1);
       const size_t at = static_cast<size_t>(cell) * 2;

@@ -59,6 +59,9 @@ void Scaler::Configure(const Placement& placement, Scaling scaling) {
   scaling_ = scaling;
   const bool smooth = scaling == Scaling::kSmooth;
   MapAxis(placement.width, kScreenWidth, smooth, column_, column_weight_);
+  column_lane_weight_.resize(column_weight_.size() * 4);
+  for (size_t x = 0; x < column_weight_.size(); ++x)
+    for (size_t lane = 0; lane < 4; ++lane) column_lane_weight_[x * 4 + lane] = static_cast<uint16_t>(column_weight_[x]);
   MapAxis(placement.height, kScreenHeight, smooth, line_, line_weight_);
   for (auto& line : scaled_) line.assign(static_cast<size_t>(placement.width), 0);
   scaled_line_[0] = scaled_line_[1] = -1;
@@ -71,7 +74,8 @@ const uint32_t* Scaler::ScaledLine(const Pixels& image, int line, int slot) {
     for (size_t x = static_cast<size_t>(first_x_); x < static_cast<size_t>(end_x_); ++x) out[x] = source[column_[x]];
   } else {
     const size_t first = static_cast<size_t>(first_x_);
-    MixAlong(source, column_.data() + first, column_weight_.data() + first, out.data() + first, end_x_ - first_x_);
+    MixAlong(source, column_.data() + first, column_lane_weight_.data() + first * 4, out.data() + first,
+             end_x_ - first_x_);
   }
   scaled_line_[slot] = line;
   return out.data();

@@ -38,6 +38,7 @@ class Scaler {
   // of the next one.
   std::vector<int> column_, line_;
   std::vector<uint32_t> column_weight_, line_weight_;
+  std::vector<uint16_t> column_lane_weight_;  // each column's weight four times, for MixAlong
   // Two source lines scaled across, and which lines they are: consecutive window rows
   // mix the same lines.
   std::vector<uint32_t> scaled_[2];

@@ -111,6 +111,7 @@ TEST(PixelMix, FourAtATimeMixesExactlyAsOneAtATime) {
   std::vector<uint32_t> a(kCount + 1), b(kCount + 1), out(kCount);
   std::vector<int> at(kCount);
   std::vector<uint32_t> weights(kCount);
+  std::vector<uint16_t> lane_weights(kCount * 4);
   for (const uint32_t weight : {0u, 1u, 85u, 128u, 255u, 256u}) {
     for (int i = 0; i <= kCount; ++i) {
       a[static_cast<size_t>(i)] = 0xFF000000u | (random() & 0xFFFFFF);
@@ -124,8 +125,10 @@ TEST(PixelMix, FourAtATimeMixesExactlyAsOneAtATime) {
     for (int x = 0; x < kCount; ++x) {
       at[static_cast<size_t>(x)] = static_cast<int>(random() % kCount);
       weights[static_cast<size_t>(x)] = (weight + static_cast<uint32_t>(x) * 37) % 257;
+      for (size_t lane = 0; lane < 4; ++lane)
+        lane_weights[static_cast<size_t>(x) * 4 + lane] = static_cast<uint16_t>(weights[static_cast<size_t>(x)]);
     }
-    host::MixAlong(a.data(), at.data(), weights.data(), out.data(), kCount);
+    host::MixAlong(a.data(), at.data(), lane_weights.data(), out.data(), kCount);
     for (int x = 0; x < kCount; ++x) {
       const size_t from = static_cast<size_t>(at[static_cast<size_t>(x)]);
       ASSERT_EQ(out[static_cast<size_t>(x)], host::Mix(a[from], a[from + 1], weights[static_cast<size_t>(x)]))
