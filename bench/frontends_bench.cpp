@@ -10,6 +10,7 @@
 #include "host/rasterizer.h"
 #include "host/terminal_frame.h"
 #include "host/terminal_painter.h"
+#include "host/window_scaler.h"
 
 namespace {
 
@@ -46,12 +47,59 @@ void CopyScreenImage(benchmark::State& state) {
 }
 BENCHMARK(CopyScreenImage)->Unit(benchmark::kMicrosecond);
 
+// The window's smooth scaling (960 x 720) of the areas that change from frame to frame
+// on the menu, over 200 frames of them.
+void ScaleMenuChanges(benchmark::State& state) {
+  StartMenu();
+  device::DisplaySnapshot before, after;
+  device::TakeSnapshot(before);
+  host::Pixels pixels;
+  host::Rasterize(before, pixels);
+  host::Scaler scaler;
+  scaler.Configure({0, 0, 960, 720}, host::Scaling::kSmooth);
+  std::vector<uint32_t> canvas(960u * 720u);
+  std::vector<host::ImageAreas> frames(200);
+  for (host::ImageAreas& areas : frames) {
+    shell::RunMenuFrame();
+    device::TakeSnapshot(after);
+    host::ChangedAreas(before, after, areas);
+    before = after;
+  }
+  size_t frame = 0;
+  for (auto _ : state) {
+    for (const host::ImageArea& area : frames[frame++ % frames.size()])
+      benchmark::DoNotOptimize(scaler.Draw(pixels, area, canvas.data(), 960));
+    benchmark::ClobberMemory();
+  }
+  device::AttachHost(nullptr);
+}
+BENCHMARK(ScaleMenuChanges)->Unit(benchmark::kMicrosecond);
+
 // Bytes of the glyphs of the cells that differ between two frames.
 size_t ChangedCellBytes(const host::TerminalFrame& before, const host::TerminalFrame& after) {
   std::string glyphs;
   for (size_t i = 0; i < after.cells.size(); ++i)
     if (!host::LooksTheSame(before.cells[i], after.cells[i], true)) host::AppendGlyph(glyphs, after.cells[i].code, false);
   return glyphs.size();
+}
+
+// Adds the bytes of out's SGR sequences to colour and of its other sequences and
+// controls to moves.
+void CountSequences(const std::string& out, size_t& colour, size_t& moves) {
+  for (size_t i = 0; i < out.size();) {
+    if (out[i] == '\x1b') {
+      size_t end = i + 1;
+      if (end < out.size() && out[end] == '[')
+        for (++end; end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E); ++end) {
+        }
+      ++end;
+      (out[end - 1] == 'm' ? colour : moves) += end - i;
+      i = end;
+    } else {
+      if (static_cast<unsigned char>(out[i]) < 0x20) ++moves;
+      ++i;
+    }
+  }
 }
 
 void TerminalMenuFrame(benchmark::State& state) {
@@ -66,7 +114,7 @@ void TerminalMenuFrame(benchmark::State& state) {
   host::BuildTerminalFrame(snapshot, frame);
   painter.Paint(frame, out);
   const size_t full_repaint = out.size();
-  size_t written = 0, changed = 0, frames = 0;
+  size_t written = 0, changed = 0, frames = 0, colour = 0, moves = 0;
   for (auto _ : state) {
     shell::RunMenuFrame();
     previous = frame;
@@ -75,12 +123,16 @@ void TerminalMenuFrame(benchmark::State& state) {
     out.clear();
     painter.Paint(frame, out);
     written += out.size();
+    CountSequences(out, colour, moves);
     changed += ChangedCellBytes(previous, frame);
     ++frames;
   }
   state.counters["bytes_a_frame"] = static_cast<double>(written) / static_cast<double>(frames);
   state.counters["changed_cell_bytes"] = static_cast<double>(changed) / static_cast<double>(frames);
   state.counters["full_repaint_bytes"] = static_cast<double>(full_repaint);
+  // What the bytes are: colour changes (SGR), cursor moves and the like; the rest glyphs.
+  state.counters["colour_bytes"] = static_cast<double>(colour) / static_cast<double>(frames);
+  state.counters["move_bytes"] = static_cast<double>(moves) / static_cast<double>(frames);
   device::AttachHost(nullptr);
 }
 // Arguments: 0 24-bit colour, 1 256 colours, 2 16 colours.
