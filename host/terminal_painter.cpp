@@ -150,6 +150,15 @@ bool TerminalPainter::SameColours(const TerminalCell& cell) const {
   return Solid(cell.code) || cell.background == colours_.background;
 }
 
+namespace {
+// What the terminal has after SGR 0: its own default colours, which are not known.
+TerminalCell DefaultColours() {
+  TerminalCell defaults;
+  defaults.foreground = defaults.background = 0xFFFFFFFFu;
+  return defaults;
+}
+}  // namespace
+
 std::string TerminalPainter::ColourChange(const TerminalCell& cell) const {
   if (SameColours(cell)) return {};
   const bool blink = cell.blink && style_.blink;
@@ -161,8 +170,7 @@ std::string TerminalPainter::ColourChange(const TerminalCell& cell) const {
   TerminalCell now = colours_;
   if (!colours_known_) {
     add("0");
-    now = TerminalCell{};
-    now.foreground = now.background = 0xFFFFFFFFu;  // the terminal's own defaults: unknown
+    now = DefaultColours();
   }
   if (!Blank(cell.code)) {
     if (blink != now.blink) add(blink ? "5" : "25");
@@ -176,10 +184,7 @@ std::string TerminalPainter::ColourChange(const TerminalCell& cell) const {
 void TerminalPainter::SetColours(const TerminalCell& cell, std::string& out) {
   if (SameColours(cell)) return;
   out += ColourChange(cell);
-  if (!colours_known_) {
-    colours_ = TerminalCell{};
-    colours_.foreground = colours_.background = 0xFFFFFFFFu;
-  }
+  if (!colours_known_) colours_ = DefaultColours();
   if (!Blank(cell.code)) {
     colours_.blink = cell.blink && style_.blink;
     colours_.foreground = cell.foreground;
