@@ -3,6 +3,7 @@
 // graphical glyphs (01h U+263A, ...), as the screen shows them.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,8 @@ char32_t Cp437ToUnicode(uint8_t code);
 // the graphical glyphs back to their codes.
 int UnicodeToCp437(char32_t character);
 
+// The bytes a character takes in UTF-8.
+size_t Utf8Length(char32_t character);
 void AppendUtf8(std::string& out, char32_t character);
 // Decodes one UTF-8 character from text at pos, advancing pos; U+FFFD for bad bytes.
 char32_t DecodeUtf8(const std::string& text, size_t& pos);

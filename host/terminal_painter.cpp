@@ -254,8 +254,8 @@ void TerminalPainter::ShiftRow(int row, const TerminalFrame& frame, std::string&
   size_t changed_in_row = 0;
   for (int column = 0; column < kColumns; ++column) {
     if (same(column, column)) continue;
-    const char32_t character = device::Cp437ToUnicode(frame.at(row, column).code);
-    changed_bytes[static_cast<size_t>(column)] = character < 0x80 ? 1 : character < 0x800 ? 2 : 3;
+    changed_bytes[static_cast<size_t>(column)] =
+        static_cast<uint8_t>(device::Utf8Length(device::Cp437ToUnicode(frame.at(row, column).code)));
     changed_in_row += changed_bytes[static_cast<size_t>(column)];
   }
   if (changed_in_row < kLeastSlid) return;
