@@ -30,6 +30,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+# Another install may hold the package lock (a second build on the same machine): wait for it.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+apt-get "${apt_wait[@]}" update -qq
 # shellcheck disable=SC2086
-$command
+apt-get "${apt_wait[@]}" install -y --no-install-recommends "${missing[@]}"
