@@ -33,5 +33,4 @@ export DEBIAN_FRONTEND=noninteractive
 # Another install may hold the package lock (a second build on the same machine): wait for it.
 apt_wait=(-o DPkg::Lock::Timeout=600)
 apt-get "${apt_wait[@]}" update -qq
-# shellcheck disable=SC2086
 apt-get "${apt_wait[@]}" install -y --no-install-recommends "${missing[@]}"
