@@ -6,7 +6,6 @@
 #include "form/form_layout.h"
 #include "screens/decoder.h"
 #include "screens/pictures.h"
-#include "shell/menu_state.h"
 
 namespace form {
 
@@ -26,7 +25,7 @@ void ShowAnswer(uint8_t answer, const FieldPlace& place) {
 
 }  // namespace
 
-void ShowApplication() {
+uint8_t ShowApplication() {
   device::SetWindow(1, 1, 80, 25);
   device::ClearWindow();
   screens::DrawScreenImage(screens::FormImage.data(), 0, screens::kFormImageLength);
@@ -57,8 +56,9 @@ void ShowApplication() {
   ShowText(record.WhyAccept, place::WhyAccept);
   ShowAnswer(record.Confirmed, place::Confirmed);
 
-  shell::MenuKey = device::ReadKey();
+  const uint8_t key = device::ReadKey();
   device::SetTextColor(7);
+  return key;
 }
 
 }  // namespace form

@@ -9,7 +9,6 @@
 #include "screens/cursor.h"
 #include "screens/decoder.h"
 #include "screens/pictures.h"
-#include "shell/menu_state.h"
 
 namespace form {
 
@@ -105,7 +104,7 @@ void EnterForm() {
 
 }  // namespace
 
-void FillInApplication() {
+uint8_t FillInApplication() {
   Application.CreditLine = device::MakeShortString<39>(kCreditText);
   screens::ShowCursor();
   device::SetWindow(1, 1, 80, 25);
@@ -114,10 +113,11 @@ void FillInApplication() {
   } while (!IsYes(Application.Confirmed));
   screens::HideCursor();
   screens::DrawScreenImage(screens::SavedImage.data(), kSavedNoticeOffset, screens::kSavedImageLength);
-  shell::MenuKey = device::ReadKey();
+  const uint8_t key = device::ReadKey();
   device::SetWindow(1, 1, 80, 25);
   CreateApplicationFile();
   SaveApplication();
+  return key;
 }
 
 }  // namespace form

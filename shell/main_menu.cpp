@@ -83,10 +83,10 @@ void PollKeyboard() {
 void RunItem() {
   switch (MenuSelection) {
     case 1:
-      form::FillInApplication();
+      MenuKey = form::FillInApplication();
       break;
     case 2:
-      form::ShowApplication();
+      MenuKey = form::ShowApplication();
       break;
     case 3:
       device::SetWindow(1, 1, 80, 25);
