@@ -6,6 +6,7 @@
 #include "device/bios_data.h"
 #include "device/machine.h"
 #include "device/ports.h"
+#include "device/scan_codes.h"
 
 namespace device {
 
@@ -105,23 +106,23 @@ void SetFlag(uint8_t flag, bool on) {
 }
 
 // Returns true when the byte was a shift-type key (handled completely).
-bool HandleShiftKeys(uint8_t scan, bool release, bool extended) {
-  switch (scan) {
-    case 0x2A:
-    case 0x36:
+bool HandleShiftKeys(uint8_t code, bool release, bool extended) {
+  switch (code) {
+    case scan::kLeftShift:
+    case scan::kRightShift:
       if (extended) return true;  // the grey keys' fake shifts
-      SetFlag(scan == 0x2A ? kLeftShift : kRightShift, !release);
+      SetFlag(code == scan::kLeftShift ? kLeftShift : kRightShift, !release);
       return true;
-    case 0x1D:
+    case scan::kCtrl:
       SetFlag(kCtrl, !release);
       return true;
-    case 0x38:
+    case scan::kAlt:
       SetFlag(kAlt, !release);
       return true;
-    case 0x3A:
+    case scan::kCapsLock:
       if (!release) SetFlag(kCapsLock, !(BiosByte(bda::kKeyboardFlags) & kCapsLock));
       return true;
-    case 0x45:
+    case scan::kNumLock:
       if (!release && !extended) SetFlag(kNumLock, !(BiosByte(bda::kKeyboardFlags) & kNumLock));
       return !extended;
     default:
@@ -132,22 +133,22 @@ bool HandleShiftKeys(uint8_t scan, bool release, bool extended) {
 void BiosKeyboardInterrupt() {
   const uint8_t byte = In(0x60);
   const int16_t layout_character = pc.keyboard.data_layout_character;
-  if (byte == 0xE0) {
+  if (byte == scan::kExtendedPrefix) {
     SetBiosByte(bda::kKeyboardFlags3, BiosByte(bda::kKeyboardFlags3) | kLastWasE0);
     EndOfInterrupt();
     return;
   }
   const bool extended = (BiosByte(bda::kKeyboardFlags3) & kLastWasE0) != 0;
   SetBiosByte(bda::kKeyboardFlags3, BiosByte(bda::kKeyboardFlags3) & ~kLastWasE0);
-  const bool release = (byte & 0x80) != 0;
-  const uint8_t scan = byte & 0x7F;
+  const bool release = (byte & scan::kBreakBit) != 0;
+  const uint8_t code = byte & ~scan::kBreakBit;
   const uint8_t flags = BiosByte(bda::kKeyboardFlags);
 
-  if (HandleShiftKeys(scan, release, extended) || release || scan >= kUsLayout.size()) {
+  if (HandleShiftKeys(code, release, extended) || release || code >= kUsLayout.size()) {
     EndOfInterrupt();
     return;
   }
-  if (scan == 0x46) {
+  if (code == scan::kBreak) {
     if (flags & kCtrl) {
       // Ctrl-Break: empty the buffer, store 0000h, flag it and call vector 1Bh.
       SetBiosWord(bda::kKeyboardHead, bda::kKeyboardBuffer);
@@ -164,21 +165,21 @@ void BiosKeyboardInterrupt() {
   }
 
   int16_t key = kNone;
-  const KeyCodes& codes = kUsLayout[scan];
+  const KeyCodes& codes = kUsLayout[code];
   const bool shift = (flags & (kLeftShift | kRightShift)) != 0;
   if (extended) {
     // Grey keys: cursor block gives character 0; grey Enter and "/" as the main keys.
-    if (scan == 0x1C || scan == 0x35) key = (flags & kCtrl) ? codes.ctrl : codes.normal;
-    else if (scan >= 0x47 && scan <= 0x53) key = static_cast<int16_t>(scan << 8);
+    if (code == scan::kEnter || code == scan::kSlash) key = (flags & kCtrl) ? codes.ctrl : codes.normal;
+    else if (code >= scan::kHome && code <= scan::kDel) key = static_cast<int16_t>(code << 8);
   } else if (flags & kAlt) {
     key = codes.alt;
   } else if (flags & kCtrl) {
     key = codes.ctrl;
   } else if (layout_character >= 0) {
-    key = static_cast<int16_t>(scan << 8 | layout_character);
+    key = static_cast<int16_t>(code << 8 | layout_character);
   } else {
     const bool letter = (codes.normal & 0xFF) >= 'a' && (codes.normal & 0xFF) <= 'z';
-    const bool keypad = scan >= 0x47 && scan <= 0x53;
+    const bool keypad = code >= scan::kHome && code <= scan::kDel;
     bool upper = shift;
     if (letter && (flags & kCapsLock)) upper = !upper;
     if (keypad && (flags & kNumLock)) upper = !upper;

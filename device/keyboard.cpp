@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "device/machine.h"
+#include "device/scan_codes.h"
 
 namespace device {
 
@@ -26,7 +27,7 @@ void Queue(uint8_t value, int16_t layout_character) {
 }
 
 void QueueMake(uint8_t scan, bool extended, int16_t layout_character) {
-  if (extended) Queue(0xE0, kNoLayoutCharacter);
+  if (extended) Queue(device::scan::kExtendedPrefix, kNoLayoutCharacter);
   Queue(scan & 0x7F, layout_character);
 }
 
@@ -59,8 +60,8 @@ void KeyUp(uint8_t scan, bool extended) {
   const int index = KeyIndex(scan, extended);
   if (!kb.down[index]) return;
   kb.down[index] = false;
-  if (extended) Queue(0xE0, kNoLayoutCharacter);
-  Queue(static_cast<uint8_t>((scan & 0x7F) | 0x80), kNoLayoutCharacter);
+  if (extended) Queue(device::scan::kExtendedPrefix, kNoLayoutCharacter);
+  Queue(static_cast<uint8_t>((scan & 0x7F) | device::scan::kBreakBit), kNoLayoutCharacter);
   if (kb.repeating && kb.repeat_scan == (scan & 0x7F) && kb.repeat_extended == extended) kb.repeating = false;
 }
 

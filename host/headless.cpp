@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "device/scan_codes.h"
 #include "device/snapshot.h"
 #include "device/runtime.h"
 #include "host/end_signals.h"
@@ -34,13 +35,13 @@ Action KeyAction(int64_t frame, ActionKind kind, const KeyStroke& key) {
 }
 
 void PressModifiers(const KeyStroke& key) {
-  if (key.ctrl) device::KeyDown(0x1D, false);
-  if (key.shift) device::KeyDown(0x2A, false);
+  if (key.ctrl) device::KeyDown(device::scan::kCtrl, false);
+  if (key.shift) device::KeyDown(device::scan::kLeftShift, false);
 }
 
 void ReleaseModifiers(const KeyStroke& key) {
-  if (key.shift) device::KeyUp(0x2A, false);
-  if (key.ctrl) device::KeyUp(0x1D, false);
+  if (key.shift) device::KeyUp(device::scan::kLeftShift, false);
+  if (key.ctrl) device::KeyUp(device::scan::kCtrl, false);
 }
 
 class Headless final : public FrontEnd {

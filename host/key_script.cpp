@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "device/cp437.h"
+#include "device/scan_codes.h"
 
 namespace host {
 
 namespace {
+
+namespace scan = device::scan;
 
 struct NamedKey {
   const char* name;
@@ -17,26 +20,31 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C, false},  {"Esc", 0x01, false},      {"Up", 0x48, true},      {"Down", 0x50, true},
-    {"Left", 0x4B, true},    {"Right", 0x4D, true},     {"PgUp", 0x49, true},    {"PgDn", 0x51, true},
-    {"Home", 0x47, true},    {"End", 0x4F, true},       {"Ins", 0x52, true},     {"Del", 0x53, true},
-    {"Backspace", 0x0E, false}, {"Tab", 0x0F, false},   {"Space", 0x39, false},  {"F1", 0x3B, false},
-    {"F2", 0x3C, false},     {"F3", 0x3D, false},       {"F4", 0x3E, false},     {"F5", 0x3F, false},
-    {"F6", 0x40, false},     {"F7", 0x41, false},       {"F8", 0x42, false},     {"F9", 0x43, false},
-    {"F10", 0x44, false},    {"F11", 0x57, false},      {"F12", 0x58, false},    {"Shift", 0x2A, false},
-    {"Ctrl", 0x1D, false},   {"Alt", 0x38, false},      {"KeypadUp", 0x48, false}, {"KeypadDown", 0x50, false},
+    {"Enter", scan::kEnter, false}, {"Esc", scan::kEsc, false}, {"Up", scan::kUp, true}, {"Down", scan::kDown, true},
+    {"Left", scan::kLeft, true}, {"Right", scan::kRight, true}, {"PgUp", scan::kPgUp, true},
+    {"PgDn", scan::kPgDn, true}, {"Home", scan::kHome, true}, {"End", scan::kEnd, true}, {"Ins", scan::kIns, true},
+    {"Del", scan::kDel, true}, {"Backspace", scan::kBackspace, false}, {"Tab", scan::kTab, false},
+    {"Space", scan::kSpace, false}, {"F1", scan::kF1, false}, {"F2", scan::kF2, false}, {"F3", scan::kF3, false},
+    {"F4", scan::kF4, false}, {"F5", scan::kF5, false}, {"F6", scan::kF6, false}, {"F7", scan::kF7, false},
+    {"F8", scan::kF8, false}, {"F9", scan::kF9, false}, {"F10", scan::kF10, false}, {"F11", scan::kF11, false},
+    {"F12", scan::kF12, false}, {"Shift", scan::kLeftShift, false}, {"Ctrl", scan::kCtrl, false},
+    {"Alt", scan::kAlt, false}, {"KeypadUp", scan::kUp, false}, {"KeypadDown", scan::kDown, false},
 };
 
-// US positions of the printable ASCII characters: unshifted and shifted rows.
-constexpr const char* kUnshifted = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./ ";
-constexpr const char* kShifted = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>? ";
-constexpr uint8_t kScans[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
-                              0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,
-                              0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29,
-                              0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x39};
-static_assert(sizeof kScans == 48);
-
-constexpr uint8_t kInternationalKey = 0x56;  // the extra key left of Z on 102-key keyboards
+// US positions of the printable ASCII characters: the rows of the typing area, each a run
+// of consecutive scan codes from its first key, unshifted and shifted, then the space bar.
+struct TypingRow {
+  uint8_t first;
+  const char* unshifted;
+  const char* shifted;
+};
+constexpr TypingRow kTypingRows[] = {
+    {scan::kDigit1, "1234567890-=", "!@#$%^&*()_+"},
+    {scan::kQ, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {scan::kA, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {scan::kBackslash, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+    {scan::kSpace, " ", " "},
+};
 
 std::string Describe(const std::string& token, size_t position) {
   return "token '" + token + "' at position " + std::to_string(position + 1);
@@ -54,20 +62,20 @@ bool ParseCount(const std::string& text, int64_t& value) {
 bool KeyForCharacter(char32_t character, KeyStroke& key) {
   key = KeyStroke{};
   if (character < 0x80) {
-    if (const char* at = std::strchr(kUnshifted, static_cast<int>(character)); at && character) {
-      key.scan = kScans[at - kUnshifted];
-      return true;
-    }
-    if (const char* at = std::strchr(kShifted, static_cast<int>(character)); at && character) {
-      key.scan = kScans[at - kShifted];
-      key.shift = true;
-      return true;
-    }
+    for (const TypingRow& row : kTypingRows)
+      for (bool shifted : {false, true}) {
+        const char* keys = shifted ? row.shifted : row.unshifted;
+        if (const char* at = std::strchr(keys, static_cast<int>(character)); at && character) {
+          key.scan = static_cast<uint8_t>(row.first + (at - keys));
+          key.shift = shifted;
+          return true;
+        }
+      }
     return false;
   }
   const int code = device::UnicodeToCp437(character);
   if (code < 0x80) return false;  // no code page 437 code: the character is ignored
-  key.scan = kInternationalKey;
+  key.scan = scan::kInternational;
   key.layout_character = static_cast<int16_t>(code);
   return true;
 }
@@ -82,7 +90,7 @@ bool LookUpKey(const std::string& name, KeyStroke& key) {
     }
   }
   if (name == "Ctrl-Break") {
-    key.scan = 0x46;  // Ctrl with Pause/Break sends E0 46
+    key.scan = scan::kBreak;  // Ctrl with Pause/Break sends E0 46
     key.extended = true;
     key.ctrl = true;
     return true;

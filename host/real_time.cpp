@@ -2,6 +2,7 @@
 
 #include "device/keyboard.h"
 #include "device/runtime.h"
+#include "device/scan_codes.h"
 
 namespace host {
 
@@ -30,10 +31,10 @@ void RealTimePacer::CatchUp(device::Ticks t) {
 }
 
 void PressCtrlBreak() {
-  device::KeyDown(0x1D, false);
-  device::KeyDown(0x46, true);
-  device::KeyUp(0x46, true);
-  device::KeyUp(0x1D, false);
+  device::KeyDown(device::scan::kCtrl, false);
+  device::KeyDown(device::scan::kBreak, true);
+  device::KeyUp(device::scan::kBreak, true);
+  device::KeyUp(device::scan::kCtrl, false);
 }
 
 void EndRequest::Request(int64_t frame) {

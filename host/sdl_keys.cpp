@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "device/scan_codes.h"
+
 namespace host {
 
 namespace {
+
+namespace scan = device::scan;
 
 struct Entry {
   SDL_Scancode code;
@@ -13,60 +17,60 @@ struct Entry {
 };
 
 constexpr Entry kEntries[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01, false},     {SDL_SCANCODE_1, 0x02, false},
-    {SDL_SCANCODE_2, 0x03, false},          {SDL_SCANCODE_3, 0x04, false},
-    {SDL_SCANCODE_4, 0x05, false},          {SDL_SCANCODE_5, 0x06, false},
-    {SDL_SCANCODE_6, 0x07, false},          {SDL_SCANCODE_7, 0x08, false},
-    {SDL_SCANCODE_8, 0x09, false},          {SDL_SCANCODE_9, 0x0A, false},
-    {SDL_SCANCODE_0, 0x0B, false},          {SDL_SCANCODE_MINUS, 0x0C, false},
-    {SDL_SCANCODE_EQUALS, 0x0D, false},     {SDL_SCANCODE_BACKSPACE, 0x0E, false},
-    {SDL_SCANCODE_TAB, 0x0F, false},        {SDL_SCANCODE_Q, 0x10, false},
-    {SDL_SCANCODE_W, 0x11, false},          {SDL_SCANCODE_E, 0x12, false},
-    {SDL_SCANCODE_R, 0x13, false},          {SDL_SCANCODE_T, 0x14, false},
-    {SDL_SCANCODE_Y, 0x15, false},          {SDL_SCANCODE_U, 0x16, false},
-    {SDL_SCANCODE_I, 0x17, false},          {SDL_SCANCODE_O, 0x18, false},
-    {SDL_SCANCODE_P, 0x19, false},          {SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false}, {SDL_SCANCODE_RETURN, 0x1C, false},
-    {SDL_SCANCODE_LCTRL, 0x1D, false},      {SDL_SCANCODE_A, 0x1E, false},
-    {SDL_SCANCODE_S, 0x1F, false},          {SDL_SCANCODE_D, 0x20, false},
-    {SDL_SCANCODE_F, 0x21, false},          {SDL_SCANCODE_G, 0x22, false},
-    {SDL_SCANCODE_H, 0x23, false},          {SDL_SCANCODE_J, 0x24, false},
-    {SDL_SCANCODE_K, 0x25, false},          {SDL_SCANCODE_L, 0x26, false},
-    {SDL_SCANCODE_SEMICOLON, 0x27, false},  {SDL_SCANCODE_APOSTROPHE, 0x28, false},
-    {SDL_SCANCODE_GRAVE, 0x29, false},      {SDL_SCANCODE_LSHIFT, 0x2A, false},
-    {SDL_SCANCODE_BACKSLASH, 0x2B, false},  {SDL_SCANCODE_NONUSHASH, 0x2B, false},
-    {SDL_SCANCODE_Z, 0x2C, false},          {SDL_SCANCODE_X, 0x2D, false},
-    {SDL_SCANCODE_C, 0x2E, false},          {SDL_SCANCODE_V, 0x2F, false},
-    {SDL_SCANCODE_B, 0x30, false},          {SDL_SCANCODE_N, 0x31, false},
-    {SDL_SCANCODE_M, 0x32, false},          {SDL_SCANCODE_COMMA, 0x33, false},
-    {SDL_SCANCODE_PERIOD, 0x34, false},     {SDL_SCANCODE_SLASH, 0x35, false},
-    {SDL_SCANCODE_RSHIFT, 0x36, false},     {SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
-    {SDL_SCANCODE_LALT, 0x38, false},       {SDL_SCANCODE_SPACE, 0x39, false},
-    {SDL_SCANCODE_CAPSLOCK, 0x3A, false},   {SDL_SCANCODE_F1, 0x3B, false},
-    {SDL_SCANCODE_F2, 0x3C, false},         {SDL_SCANCODE_F3, 0x3D, false},
-    {SDL_SCANCODE_F4, 0x3E, false},         {SDL_SCANCODE_F5, 0x3F, false},
-    {SDL_SCANCODE_F6, 0x40, false},         {SDL_SCANCODE_F7, 0x41, false},
-    {SDL_SCANCODE_F8, 0x42, false},         {SDL_SCANCODE_F9, 0x43, false},
-    {SDL_SCANCODE_F10, 0x44, false},        {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false},
-    {SDL_SCANCODE_SCROLLLOCK, 0x46, false}, {SDL_SCANCODE_KP_7, 0x47, false},
-    {SDL_SCANCODE_KP_8, 0x48, false},       {SDL_SCANCODE_KP_9, 0x49, false},
-    {SDL_SCANCODE_KP_MINUS, 0x4A, false},   {SDL_SCANCODE_KP_4, 0x4B, false},
-    {SDL_SCANCODE_KP_5, 0x4C, false},       {SDL_SCANCODE_KP_6, 0x4D, false},
-    {SDL_SCANCODE_KP_PLUS, 0x4E, false},    {SDL_SCANCODE_KP_1, 0x4F, false},
-    {SDL_SCANCODE_KP_2, 0x50, false},       {SDL_SCANCODE_KP_3, 0x51, false},
-    {SDL_SCANCODE_KP_0, 0x52, false},       {SDL_SCANCODE_KP_PERIOD, 0x53, false},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false}, {SDL_SCANCODE_F11, 0x57, false},
-    {SDL_SCANCODE_F12, 0x58, false},
+    {SDL_SCANCODE_ESCAPE, scan::kEsc, false},      {SDL_SCANCODE_1, scan::kDigit1, false},
+    {SDL_SCANCODE_2, scan::kDigit2, false},        {SDL_SCANCODE_3, scan::kDigit3, false},
+    {SDL_SCANCODE_4, scan::kDigit4, false},        {SDL_SCANCODE_5, scan::kDigit5, false},
+    {SDL_SCANCODE_6, scan::kDigit6, false},        {SDL_SCANCODE_7, scan::kDigit7, false},
+    {SDL_SCANCODE_8, scan::kDigit8, false},        {SDL_SCANCODE_9, scan::kDigit9, false},
+    {SDL_SCANCODE_0, scan::kDigit0, false},        {SDL_SCANCODE_MINUS, scan::kMinus, false},
+    {SDL_SCANCODE_EQUALS, scan::kEquals, false},   {SDL_SCANCODE_BACKSPACE, scan::kBackspace, false},
+    {SDL_SCANCODE_TAB, scan::kTab, false},         {SDL_SCANCODE_Q, scan::kQ, false},
+    {SDL_SCANCODE_W, scan::kW, false},             {SDL_SCANCODE_E, scan::kE, false},
+    {SDL_SCANCODE_R, scan::kR, false},             {SDL_SCANCODE_T, scan::kT, false},
+    {SDL_SCANCODE_Y, scan::kY, false},             {SDL_SCANCODE_U, scan::kU, false},
+    {SDL_SCANCODE_I, scan::kI, false},             {SDL_SCANCODE_O, scan::kO, false},
+    {SDL_SCANCODE_P, scan::kP, false},             {SDL_SCANCODE_LEFTBRACKET, scan::kLeftBracket, false},
+    {SDL_SCANCODE_RIGHTBRACKET, scan::kRightBracket, false}, {SDL_SCANCODE_RETURN, scan::kEnter, false},
+    {SDL_SCANCODE_LCTRL, scan::kCtrl, false},      {SDL_SCANCODE_A, scan::kA, false},
+    {SDL_SCANCODE_S, scan::kS, false},             {SDL_SCANCODE_D, scan::kD, false},
+    {SDL_SCANCODE_F, scan::kF, false},             {SDL_SCANCODE_G, scan::kG, false},
+    {SDL_SCANCODE_H, scan::kH, false},             {SDL_SCANCODE_J, scan::kJ, false},
+    {SDL_SCANCODE_K, scan::kK, false},             {SDL_SCANCODE_L, scan::kL, false},
+    {SDL_SCANCODE_SEMICOLON, scan::kSemicolon, false}, {SDL_SCANCODE_APOSTROPHE, scan::kApostrophe, false},
+    {SDL_SCANCODE_GRAVE, scan::kBackquote, false}, {SDL_SCANCODE_LSHIFT, scan::kLeftShift, false},
+    {SDL_SCANCODE_BACKSLASH, scan::kBackslash, false}, {SDL_SCANCODE_NONUSHASH, scan::kBackslash, false},
+    {SDL_SCANCODE_Z, scan::kZ, false},             {SDL_SCANCODE_X, scan::kX, false},
+    {SDL_SCANCODE_C, scan::kC, false},             {SDL_SCANCODE_V, scan::kV, false},
+    {SDL_SCANCODE_B, scan::kB, false},             {SDL_SCANCODE_N, scan::kN, false},
+    {SDL_SCANCODE_M, scan::kM, false},             {SDL_SCANCODE_COMMA, scan::kComma, false},
+    {SDL_SCANCODE_PERIOD, scan::kPeriod, false},   {SDL_SCANCODE_SLASH, scan::kSlash, false},
+    {SDL_SCANCODE_RSHIFT, scan::kRightShift, false}, {SDL_SCANCODE_KP_MULTIPLY, scan::kKeypadMultiply, false},
+    {SDL_SCANCODE_LALT, scan::kAlt, false},        {SDL_SCANCODE_SPACE, scan::kSpace, false},
+    {SDL_SCANCODE_CAPSLOCK, scan::kCapsLock, false}, {SDL_SCANCODE_F1, scan::kF1, false},
+    {SDL_SCANCODE_F2, scan::kF2, false},           {SDL_SCANCODE_F3, scan::kF3, false},
+    {SDL_SCANCODE_F4, scan::kF4, false},           {SDL_SCANCODE_F5, scan::kF5, false},
+    {SDL_SCANCODE_F6, scan::kF6, false},           {SDL_SCANCODE_F7, scan::kF7, false},
+    {SDL_SCANCODE_F8, scan::kF8, false},           {SDL_SCANCODE_F9, scan::kF9, false},
+    {SDL_SCANCODE_F10, scan::kF10, false},         {SDL_SCANCODE_NUMLOCKCLEAR, scan::kNumLock, false},
+    {SDL_SCANCODE_SCROLLLOCK, scan::kScrollLock, false}, {SDL_SCANCODE_KP_7, scan::kHome, false},
+    {SDL_SCANCODE_KP_8, scan::kUp, false},         {SDL_SCANCODE_KP_9, scan::kPgUp, false},
+    {SDL_SCANCODE_KP_MINUS, scan::kKeypadMinus, false}, {SDL_SCANCODE_KP_4, scan::kLeft, false},
+    {SDL_SCANCODE_KP_5, scan::kKeypad5, false},    {SDL_SCANCODE_KP_6, scan::kRight, false},
+    {SDL_SCANCODE_KP_PLUS, scan::kKeypadPlus, false}, {SDL_SCANCODE_KP_1, scan::kEnd, false},
+    {SDL_SCANCODE_KP_2, scan::kDown, false},       {SDL_SCANCODE_KP_3, scan::kPgDn, false},
+    {SDL_SCANCODE_KP_0, scan::kIns, false},        {SDL_SCANCODE_KP_PERIOD, scan::kDel, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, scan::kInternational, false}, {SDL_SCANCODE_F11, scan::kF11, false},
+    {SDL_SCANCODE_F12, scan::kF12, false},
     // Grey keys.
-    {SDL_SCANCODE_KP_ENTER, 0x1C, true},    {SDL_SCANCODE_RCTRL, 0x1D, true},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35, true},   {SDL_SCANCODE_PRINTSCREEN, 0x37, true},
-    {SDL_SCANCODE_RALT, 0x38, true},        {SDL_SCANCODE_HOME, 0x47, true},
-    {SDL_SCANCODE_UP, 0x48, true},          {SDL_SCANCODE_PAGEUP, 0x49, true},
-    {SDL_SCANCODE_LEFT, 0x4B, true},        {SDL_SCANCODE_RIGHT, 0x4D, true},
-    {SDL_SCANCODE_END, 0x4F, true},         {SDL_SCANCODE_DOWN, 0x50, true},
-    {SDL_SCANCODE_PAGEDOWN, 0x51, true},    {SDL_SCANCODE_INSERT, 0x52, true},
-    {SDL_SCANCODE_DELETE, 0x53, true},      {SDL_SCANCODE_LGUI, 0x5B, true},
-    {SDL_SCANCODE_RGUI, 0x5C, true},        {SDL_SCANCODE_APPLICATION, 0x5D, true},
+    {SDL_SCANCODE_KP_ENTER, scan::kEnter, true},   {SDL_SCANCODE_RCTRL, scan::kCtrl, true},
+    {SDL_SCANCODE_KP_DIVIDE, scan::kSlash, true},  {SDL_SCANCODE_PRINTSCREEN, scan::kPrintScreen, true},
+    {SDL_SCANCODE_RALT, scan::kAlt, true},         {SDL_SCANCODE_HOME, scan::kHome, true},
+    {SDL_SCANCODE_UP, scan::kUp, true},            {SDL_SCANCODE_PAGEUP, scan::kPgUp, true},
+    {SDL_SCANCODE_LEFT, scan::kLeft, true},        {SDL_SCANCODE_RIGHT, scan::kRight, true},
+    {SDL_SCANCODE_END, scan::kEnd, true},          {SDL_SCANCODE_DOWN, scan::kDown, true},
+    {SDL_SCANCODE_PAGEDOWN, scan::kPgDn, true},    {SDL_SCANCODE_INSERT, scan::kIns, true},
+    {SDL_SCANCODE_DELETE, scan::kDel, true},       {SDL_SCANCODE_LGUI, scan::kLeftWindows, true},
+    {SDL_SCANCODE_RGUI, scan::kRightWindows, true}, {SDL_SCANCODE_APPLICATION, scan::kMenu, true},
 };
 
 constexpr std::array<Entry, SDL_NUM_SCANCODES> kTable = [] {
@@ -86,8 +90,9 @@ bool PcKeyForScancode(SDL_Scancode code, PcKey& key) {
 bool IsTypingKey(const PcKey& key) {
   if (key.extended) return false;
   const uint8_t s = key.scan;
-  return (s >= 0x02 && s <= 0x0D) || (s >= 0x10 && s <= 0x1B) || (s >= 0x1E && s <= 0x29) ||
-         (s >= 0x2B && s <= 0x35) || s == 0x39 || s == 0x56;
+  return (s >= scan::kDigit1 && s <= scan::kEquals) || (s >= scan::kQ && s <= scan::kRightBracket) ||
+         (s >= scan::kA && s <= scan::kBackquote) || (s >= scan::kBackslash && s <= scan::kSlash) ||
+         s == scan::kSpace || s == scan::kInternational;
 }
 
 }  // namespace host

@@ -21,6 +21,7 @@
 
 #include "device/keyboard.h"
 #include "device/machine.h"
+#include "device/scan_codes.h"
 #include "device/snapshot.h"
 #include "host/audio_output.h"
 #include "host/end_signals.h"
@@ -317,8 +318,8 @@ class Terminal final : public FrontEnd {
   // Down now, up two frames on (or when the next key comes).
   void Press(const KeyStroke& key) {
     if (held_) ReleaseKey();
-    if (key.ctrl) device::KeyDown(0x1D, false);
-    if (key.shift) device::KeyDown(0x2A, false);
+    if (key.ctrl) device::KeyDown(device::scan::kCtrl, false);
+    if (key.shift) device::KeyDown(device::scan::kLeftShift, false);
     device::KeyDown(key.scan, key.extended, key.layout_character);
     held_ = true;
     held_key_ = key;
@@ -328,8 +329,8 @@ class Terminal final : public FrontEnd {
   void ReleaseKey() {
     held_ = false;
     device::KeyUp(held_key_.scan, held_key_.extended);
-    if (held_key_.shift) device::KeyUp(0x2A, false);
-    if (held_key_.ctrl) device::KeyUp(0x1D, false);
+    if (held_key_.shift) device::KeyUp(device::scan::kLeftShift, false);
+    if (held_key_.ctrl) device::KeyUp(device::scan::kCtrl, false);
   }
 
   // Waits up to timeout_ms for input (only sleeps once the input is closed or the

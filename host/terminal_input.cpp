@@ -1,10 +1,13 @@
 #include "host/terminal_input.h"
 
 #include "device/cp437.h"
+#include "device/scan_codes.h"
 
 namespace host {
 
 namespace {
+
+namespace scan = device::scan;
 
 constexpr uint8_t kEsc = 0x1B;
 
@@ -26,18 +29,18 @@ void ApplyModifiers(KeyStroke& key, int modifiers) {
 // The key of a final byte after CSI or SS3 (arrows, Home, End, F1-F4).
 bool LetterKey(char final, KeyStroke& key) {
   switch (final) {
-    case 'A': key = Key(0x48, true); return true;
-    case 'B': key = Key(0x50, true); return true;
-    case 'C': key = Key(0x4D, true); return true;
-    case 'D': key = Key(0x4B, true); return true;
-    case 'H': key = Key(0x47, true); return true;
-    case 'F': key = Key(0x4F, true); return true;
-    case 'E': key = Key(0x4C); return true;  // keypad 5
-    case 'P': key = Key(0x3B); return true;
-    case 'Q': key = Key(0x3C); return true;
-    case 'R': key = Key(0x3D); return true;
-    case 'S': key = Key(0x3E); return true;
-    case 'Z': key = Key(0x0F); key.shift = true; return true;  // back-tab
+    case 'A': key = Key(scan::kUp, true); return true;
+    case 'B': key = Key(scan::kDown, true); return true;
+    case 'C': key = Key(scan::kRight, true); return true;
+    case 'D': key = Key(scan::kLeft, true); return true;
+    case 'H': key = Key(scan::kHome, true); return true;
+    case 'F': key = Key(scan::kEnd, true); return true;
+    case 'E': key = Key(scan::kKeypad5); return true;  // keypad 5
+    case 'P': key = Key(scan::kF1); return true;
+    case 'Q': key = Key(scan::kF2); return true;
+    case 'R': key = Key(scan::kF3); return true;
+    case 'S': key = Key(scan::kF4); return true;
+    case 'Z': key = Key(scan::kTab); key.shift = true; return true;  // back-tab
     default: return false;
   }
 }
@@ -45,16 +48,16 @@ bool LetterKey(char final, KeyStroke& key) {
 // The key of CSI n ~ (VT220 editing and function keys).
 bool TildeKey(int n, KeyStroke& key) {
   switch (n) {
-    case 1: case 7: key = Key(0x47, true); return true;
-    case 2: key = Key(0x52, true); return true;
-    case 3: key = Key(0x53, true); return true;
-    case 4: case 8: key = Key(0x4F, true); return true;
-    case 5: key = Key(0x49, true); return true;
-    case 6: key = Key(0x51, true); return true;
-    case 11: case 12: case 13: case 14: case 15: key = Key(static_cast<uint8_t>(0x3B + n - 11)); return true;
-    case 17: case 18: case 19: case 20: case 21: key = Key(static_cast<uint8_t>(0x40 + n - 17)); return true;
-    case 23: key = Key(0x57); return true;
-    case 24: key = Key(0x58); return true;
+    case 1: case 7: key = Key(scan::kHome, true); return true;
+    case 2: key = Key(scan::kIns, true); return true;
+    case 3: key = Key(scan::kDel, true); return true;
+    case 4: case 8: key = Key(scan::kEnd, true); return true;
+    case 5: key = Key(scan::kPgUp, true); return true;
+    case 6: key = Key(scan::kPgDn, true); return true;
+    case 11: case 12: case 13: case 14: case 15: key = Key(scan::FunctionKey(n - 10)); return true;
+    case 17: case 18: case 19: case 20: case 21: key = Key(scan::FunctionKey(n - 11)); return true;
+    case 23: key = Key(scan::kF11); return true;
+    case 24: key = Key(scan::kF12); return true;
     default: return false;
   }
 }
@@ -62,11 +65,11 @@ bool TildeKey(int n, KeyStroke& key) {
 // A control byte (00h-1Fh, 7Fh) that is not Esc.
 bool ControlKey(uint8_t byte, KeyStroke& key) {
   switch (byte) {
-    case 0x03: key = Key(0x46, true); key.ctrl = true; return true;  // Ctrl-C: Ctrl-Break
-    case 0x08: case 0x7F: key = Key(0x0E); return true;
-    case 0x09: key = Key(0x0F); return true;
-    case 0x0A: case 0x0D: key = Key(0x1C); return true;
-    case 0x00: key = Key(0x39); key.ctrl = true; return true;  // Ctrl-Space
+    case 0x03: key = Key(scan::kBreak, true); key.ctrl = true; return true;  // Ctrl-C: Ctrl-Break
+    case 0x08: case 0x7F: key = Key(scan::kBackspace); return true;
+    case 0x09: key = Key(scan::kTab); return true;
+    case 0x0A: case 0x0D: key = Key(scan::kEnter); return true;
+    case 0x00: key = Key(scan::kSpace); key.ctrl = true; return true;  // Ctrl-Space
     default: break;
   }
   if (byte >= 0x01 && byte <= 0x1A) {
@@ -85,34 +88,37 @@ constexpr int kKittyLeftShift = 57441;
 
 bool KittyFunctionalKey(int code, KeyStroke& key) {
   switch (code) {
-    case 27: key = Key(0x01); return true;
-    case 13: key = Key(0x1C); return true;
-    case 9: key = Key(0x0F); return true;
-    case 8: case 127: key = Key(0x0E); return true;
-    case 57358: key = Key(0x3A); return true;  // Caps Lock
-    case 57359: key = Key(0x46); return true;  // Scroll Lock
-    case 57360: key = Key(0x45); return true;  // Num Lock
-    case kKittyLeftShift: key = Key(0x2A); return true;
-    case kKittyLeftShift + 1: key = Key(0x1D); return true;        // left Ctrl
-    case kKittyLeftShift + 2: key = Key(0x38); return true;        // left Alt
-    case kKittyLeftShift + 6: key = Key(0x36); return true;        // right Shift
-    case kKittyLeftShift + 7: key = Key(0x1D, true); return true;  // right Ctrl
-    case kKittyLeftShift + 8: key = Key(0x38, true); return true;  // right Alt
-    case 57409: key = Key(0x53); return true;        // keypad .
-    case 57410: key = Key(0x35, true); return true;  // keypad /
-    case 57411: key = Key(0x37); return true;        // keypad *
-    case 57412: key = Key(0x4A); return true;        // keypad -
-    case 57413: key = Key(0x4E); return true;        // keypad +
-    case 57414: key = Key(0x1C, true); return true;  // keypad Enter
+    case 27: key = Key(scan::kEsc); return true;
+    case 13: key = Key(scan::kEnter); return true;
+    case 9: key = Key(scan::kTab); return true;
+    case 8: case 127: key = Key(scan::kBackspace); return true;
+    case 57358: key = Key(scan::kCapsLock); return true;  // Caps Lock
+    case 57359: key = Key(scan::kScrollLock); return true;  // Scroll Lock
+    case 57360: key = Key(scan::kNumLock); return true;  // Num Lock
+    case kKittyLeftShift: key = Key(scan::kLeftShift); return true;
+    case kKittyLeftShift + 1: key = Key(scan::kCtrl); return true;        // left Ctrl
+    case kKittyLeftShift + 2: key = Key(scan::kAlt); return true;        // left Alt
+    case kKittyLeftShift + 6: key = Key(scan::kRightShift); return true;        // right Shift
+    case kKittyLeftShift + 7: key = Key(scan::kCtrl, true); return true;  // right Ctrl
+    case kKittyLeftShift + 8: key = Key(scan::kAlt, true); return true;  // right Alt
+    case 57409: key = Key(scan::kDel); return true;        // keypad .
+    case 57410: key = Key(scan::kSlash, true); return true;  // keypad /
+    case 57411: key = Key(scan::kKeypadMultiply); return true;        // keypad *
+    case 57412: key = Key(scan::kKeypadMinus); return true;        // keypad -
+    case 57413: key = Key(scan::kKeypadPlus); return true;        // keypad +
+    case 57414: key = Key(scan::kEnter, true); return true;  // keypad Enter
     default: break;
   }
-  static constexpr uint8_t kKeypadDigits[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  static constexpr uint8_t kKeypadDigits[10] = {scan::kIns,  scan::kEnd,     scan::kDown,  scan::kPgDn,
+                                                scan::kLeft, scan::kKeypad5, scan::kRight, scan::kHome,
+                                                scan::kUp,   scan::kPgUp};
   if (code >= kKittyKeypad0 && code < kKittyKeypad0 + 10) {
     key = Key(kKeypadDigits[code - kKittyKeypad0]);
     return true;
   }
   // Keypad cursor block without Num Lock: left, right, up, down, PgUp, PgDn, Home, End, Ins, Del.
-  static constexpr uint8_t kKeypadMoves[10] = {0x4B, 0x4D, 0x48, 0x50, 0x49, 0x51, 0x47, 0x4F, 0x52, 0x53};
+  static constexpr uint8_t kKeypadMoves[10] = {scan::kLeft, scan::kRight, scan::kUp,  scan::kDown, scan::kPgUp,
+                                               scan::kPgDn, scan::kHome,  scan::kEnd, scan::kIns,  scan::kDel};
   if (code >= 57417 && code <= 57426) {
     key = Key(kKeypadMoves[code - 57417]);
     return true;
@@ -153,7 +159,7 @@ Parse KittyKey(const CsiParameters& p, unsigned char final, TerminalKey& out) {
   const int base = p.get(0, 2, code);
   const int text = p.get(2, 0, -1);
   if ((modifiers & 4) && (base == 'c' || code == 'c')) {  // Ctrl-C: Ctrl-Break (Ctrl is down already)
-    key = Key(0x46, true);
+    key = Key(scan::kBreak, true);
     return Parse::kKey;
   }
   const int layout = text >= 0 ? device::UnicodeToCp437(static_cast<char32_t>(text)) : -1;
@@ -179,7 +185,7 @@ Parse ParseEscape(std::string_view bytes, TerminalKey& out, size_t& length) {
   }
   if (kind != '[') {
     length = 1;  // Esc, then whatever follows on its own
-    key = Key(0x01);
+    key = Key(scan::kEsc);
     return Parse::kKey;
   }
   // CSI: parameters (digits, ';' and ':'), then a final byte 40h-7Eh.
@@ -189,7 +195,7 @@ Parse ParseEscape(std::string_view bytes, TerminalKey& out, size_t& length) {
     length = 4;
     const char f = bytes[i + 1];
     if (f < 'A' || f > 'E') return Parse::kIgnored;
-    key = Key(static_cast<uint8_t>(0x3B + (f - 'A')));
+    key = Key(scan::FunctionKey(1 + (f - 'A')));
     return Parse::kKey;
   }
   CsiParameters p;
@@ -268,7 +274,7 @@ size_t DecodeTerminalInput(std::string_view bytes, InputEncoding encoding, bool 
       if (parse == Parse::kIncomplete) {
         if (!flush) return i;
         // Nothing more came: a lone Esc is the Esc key, a cut-off sequence is dropped.
-        if (bytes.size() - i == 1) keys.push_back({Key(0x01)});
+        if (bytes.size() - i == 1) keys.push_back({Key(scan::kEsc)});
         return bytes.size();
       }
       if (parse == Parse::kKey) keys.push_back(escaped);

@@ -19,6 +19,7 @@
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "device/runtime.h"
+#include "device/scan_codes.h"
 #include "device/snapshot.h"
 #include "host/audio_output.h"
 #include "host/end_signals.h"
@@ -243,8 +244,8 @@ class Window final : public FrontEnd {
     }
     if (code == SDL_SCANCODE_PAUSE) {
       if (ctrl) {  // Ctrl+Pause is Break (E0 46) with Ctrl held
-        device::KeyDown(0x46, true);
-        device::KeyUp(0x46, true);
+        device::KeyDown(device::scan::kBreak, true);
+        device::KeyUp(device::scan::kBreak, true);
       }
       return;
     }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "device/display.h"
+#include "device/scan_codes.h"
 #include "roster/fine_scroll.h"
 #include "roster/keyboard_handler.h"
 #include "roster/roster_render.h"
@@ -23,13 +24,6 @@ namespace {
 constexpr uint8_t kKeyboardVector = 0x09;
 constexpr uint16_t kBlackPageOffset = 4000;
 constexpr int16_t kGlideDistance = 400;  // one screen of scan lines
-
-constexpr uint8_t kScanEsc = 0x01;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanPgUp = 0x49;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanPgDn = 0x51;
 
 constexpr int16_t kArrowSpeedLimit = 48;  // six scan lines a frame
 constexpr int16_t kCoastStep = 5;
@@ -106,16 +100,16 @@ void ScrollList() {
         hold_frames = kKeyFrames;
       }
       switch (current_key) {
-        case kScanUp:
+        case device::scan::kUp:
           if (velocity > -kArrowSpeedLimit) --velocity;
           break;
-        case kScanDown:
+        case device::scan::kDown:
           if (velocity < kArrowSpeedLimit) ++velocity;
           break;
-        case kScanPgDn:
+        case device::scan::kPgDn:
           velocity = SaturatingAdd(velocity, 3);
           break;
-        case kScanPgUp:
+        case device::scan::kPgUp:
           velocity = SaturatingAdd(velocity, -3);
           break;
         default:
@@ -132,7 +126,7 @@ void ScrollList() {
     else if (s > last_position) ScrollPosition = static_cast<uint16_t>(last_position);
     else ScrollPosition = static_cast<uint16_t>(s);
     SetFineScroll(ScrollPosition);
-    if (current_key == kScanEnter || current_key == kScanEsc) break;
+    if (current_key == device::scan::kEnter || current_key == device::scan::kEsc) break;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "device/console.h"
 #include "device/machine.h"
+#include "device/scan_codes.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(ConsoleTest, DeleteLineAndClearWindowStayInsideTheWindow) {
 }
 
 TEST_F(ConsoleTest, ReadKeySplitsExtendedKeys) {
-  host.Press(1, 0x48, true);  // grey Up
+  host.Press(1, device::scan::kUp, true);  // grey Up
   EXPECT_EQ(device::ReadKey(), 0);
   EXPECT_TRUE(device::KeyPressed());  // the scan code is pending, the BIOS buffer is empty
   EXPECT_EQ(device::ReadKey(), 0x48);
@@ -160,8 +161,8 @@ TEST_F(ConsoleTest, CtrlBreakWritesCaretCAndHaltsWith255) {
   device::SetWindow(1, 1, 80, 25);
   device::MoveCursor(1, 3);
   host.At(1, [] {
-    device::KeyDown(0x1D, false);
-    device::KeyDown(0x46, true);
+    device::KeyDown(device::scan::kCtrl, false);
+    device::KeyDown(device::scan::kBreak, true);
   });
   try {
     device::ReadKey();

@@ -6,9 +6,12 @@
 #include "device/bios_data.h"
 #include "device/display.h"
 #include "device/machine.h"
+#include "device/scan_codes.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+namespace scan = device::scan;
 
 using testing_support::MachineTest;
 
@@ -31,17 +34,17 @@ TEST_F(KeyboardTest, BiosTranslatesMakeCodesToKeyWords) {
     uint16_t expected;
   };
   const Case cases[] = {
-      {{{0x1E, false}}, -1, 0x1E61},                 // a
-      {{{0x2A, false}, {0x1E, false}}, -1, 0x1E41},  // Shift+A
-      {{{0x1D, false}, {0x20, false}}, -1, 0x2004},  // Ctrl+D
-      {{{0x38, false}, {0x2D, false}}, -1, 0x2D00},  // Alt+X
-      {{{0x48, true}}, -1, 0x4800},                  // grey Up
-      {{{0x48, false}}, -1, 0x4800},                 // keypad Up, NumLock off
-      {{{0x1C, false}}, -1, 0x1C0D},                 // Enter
-      {{{0x1C, true}}, -1, 0x1C0D},                  // grey Enter
-      {{{0x3B, false}}, -1, 0x3B00},                 // F1
-      {{{0x56, false}}, 0x82, 0x5682},               // the layout's é
-      {{{0x2A, false}, {0x19, false}}, -1, 0x1950},  // Shift+P: "P", 50h like Down
+      {{{scan::kA, false}}, -1, 0x1E61},                 // a
+      {{{scan::kLeftShift, false}, {scan::kA, false}}, -1, 0x1E41},  // Shift+A
+      {{{scan::kCtrl, false}, {scan::kD, false}}, -1, 0x2004},  // Ctrl+D
+      {{{scan::kAlt, false}, {scan::kX, false}}, -1, 0x2D00},  // Alt+X
+      {{{scan::kUp, true}}, -1, 0x4800},                  // grey Up
+      {{{scan::kUp, false}}, -1, 0x4800},                 // keypad Up, NumLock off
+      {{{scan::kEnter, false}}, -1, 0x1C0D},                 // Enter
+      {{{scan::kEnter, true}}, -1, 0x1C0D},                  // grey Enter
+      {{{scan::kF1, false}}, -1, 0x3B00},                 // F1
+      {{{scan::kInternational, false}}, 0x82, 0x5682},               // the layout's é
+      {{{scan::kLeftShift, false}, {scan::kP, false}}, -1, 0x1950},  // Shift+P: "P", 50h like Down
   };
   int64_t frame = 1;
   for (const Case& c : cases) {
@@ -67,8 +70,8 @@ TEST_F(KeyboardTest, PortShowsPrefixAndReleaseBytes) {
     bytes->push_back(device::ReadKeyboardPort());
     bios_handler();
   });
-  host.At(1, [] { device::KeyDown(0x50, true); });
-  host.At(2, [] { device::KeyUp(0x50, true); });
+  host.At(1, [] { device::KeyDown(scan::kDown, true); });
+  host.At(2, [] { device::KeyUp(scan::kDown, true); });
   RunFrames(4);
   EXPECT_EQ(seen, (std::vector<uint8_t>{0xE0, 0x50, 0xE0, 0xD0}));
   EXPECT_EQ(device::ReadKeyboardPort(), 0xD0);  // the port keeps the last byte
@@ -90,8 +93,8 @@ TEST_F(KeyboardTest, TypematicRepeatsAtTheDelayAndRateSet) {
   int64_t frame = 1;
   for (const Case& c : cases) {
     device::SetTypematic(c.delay_code, c.rate_code);
-    host.At(frame, [] { device::KeyDown(0x1F, false); });
-    host.At(frame + c.hold_frames, [] { device::KeyUp(0x1F, false); });
+    host.At(frame, [] { device::KeyDown(scan::kS, false); });
+    host.At(frame + c.hold_frames, [] { device::KeyUp(scan::kS, false); });
     int keys = 0;
     for (int64_t f = device::FrameCount(); f < frame + c.hold_frames + 2; ++f) {
       RunFrames(1);
@@ -103,7 +106,7 @@ TEST_F(KeyboardTest, TypematicRepeatsAtTheDelayAndRateSet) {
 }
 
 TEST_F(KeyboardTest, BufferHoldsFifteenKeysAndBeepsWhenFull) {
-  for (int i = 0; i < 17; ++i) host.Press(1 + 3 * i, 0x1E);
+  for (int i = 0; i < 17; ++i) host.Press(1 + 3 * i, scan::kA);
   RunFrames(60);
   EXPECT_EQ(device::bios::KeysWaiting(), 15);
   EXPECT_EQ(host.beeps, 2);
@@ -114,11 +117,11 @@ TEST_F(KeyboardTest, CtrlBreakEmptiesTheBufferStoresZeroAndCallsVector1B) {
   static int breaks = 0;
   breaks = 0;
   device::SetVector(0x1B, [] { ++breaks; });
-  host.Press(1, 0x1E);
-  host.Press(4, 0x30);
+  host.Press(1, scan::kA);
+  host.Press(4, scan::kB);
   host.At(8, [] {
-    device::KeyDown(0x1D, false);
-    device::KeyDown(0x46, true);
+    device::KeyDown(scan::kCtrl, false);
+    device::KeyDown(scan::kBreak, true);
   });
   RunFrames(12);
   EXPECT_EQ(breaks, 1);

@@ -4,6 +4,7 @@
 
 #include "device/console.h"
 #include "device/runtime.h"
+#include "device/scan_codes.h"
 #include "host/key_script.h"
 #include "tests/support/machine_fixture.h"
 
@@ -27,14 +28,14 @@ class LineEditorTest : public MachineTest {
         ASSERT_TRUE(host::KeyForCharacter(static_cast<unsigned char>(keys[i]), key));
       }
       host.At(frame, [key] {
-        if (key.ctrl) device::KeyDown(0x1D, false);
-        if (key.shift) device::KeyDown(0x2A, false);
+        if (key.ctrl) device::KeyDown(device::scan::kCtrl, false);
+        if (key.shift) device::KeyDown(device::scan::kLeftShift, false);
         device::KeyDown(key.scan, key.extended);
       });
       host.At(frame + 1, [key] {
         device::KeyUp(key.scan, key.extended);
-        if (key.shift) device::KeyUp(0x2A, false);
-        if (key.ctrl) device::KeyUp(0x1D, false);
+        if (key.shift) device::KeyUp(device::scan::kLeftShift, false);
+        if (key.ctrl) device::KeyUp(device::scan::kCtrl, false);
       });
       frame += 2;
     }

@@ -9,11 +9,14 @@
 #include "device/console.h"
 #include "device/display.h"
 #include "device/machine.h"
+#include "device/scan_codes.h"
 #include "effects/banner.h"
 #include "tests/effects/port_trace.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+namespace scan = device::scan;
 
 using effects_test::PortTrace;
 using testing_support::ScreenAttribute;
@@ -72,9 +75,9 @@ class BannerTest : public testing_support::MachineTest {
 
   // Presses and releases a key, so the port holds a release code.
   void LeaveReleaseInPort() {
-    device::KeyDown(0x39, false);
+    device::KeyDown(scan::kSpace, false);
     device::AdvanceBy(device::TicksFromMilliseconds(20));
-    device::KeyUp(0x39, false);
+    device::KeyUp(scan::kSpace, false);
     device::AdvanceBy(device::TicksFromMilliseconds(20));
     ASSERT_EQ(device::ReadKeyboardPort(), 0xB9);
   }
@@ -100,7 +103,7 @@ TEST_F(BannerTest, BouncesBetweenColumnOneAndTheLimitOneColumnAFrameUntilAKeyGoe
   const auto frames = Run(1, 0x08, kBanner, 0, [&](size_t reads) {
     if (reads != kReadsBeforeKey) return;
     key_down_time = device::Now();
-    device::KeyDown(0x1E, false);
+    device::KeyDown(scan::kA, false);
   });
 
   // 3, 4, ..., 59, 58, ..., 1, 2, ...: each turning column is drawn in one frame only.
@@ -128,7 +131,7 @@ TEST_F(BannerTest, BouncesBetweenColumnOneAndTheLimitOneColumnAFrameUntilAKeyGoe
 }
 
 TEST_F(BannerTest, AKeyAlreadyDownEndsItAfterOneFrame) {
-  HoldKeyDown(0x1C);
+  HoldKeyDown(scan::kEnter);
   ASSERT_EQ(device::bios::KeysWaiting(), 1);
   // The colour is a whole attribute byte: blink and background are drawn as given.
   const auto frames = Run(1, 0x9E, kBanner, 0);
@@ -145,9 +148,13 @@ TEST_F(BannerTest, EveryKeyDownCodeEndsItModifiersIncluded) {
     uint8_t scan;
     bool extended;
   };
-  const Case cases[] = {{"left shift", 0x2A, false}, {"ctrl", 0x1D, false},    {"alt", 0x38, false},
-                        {"a", 0x1E, false},          {"right", 0x4D, true},    {"right ctrl", 0x1D, true},
-                        {"esc", 0x01, false}};
+  const Case cases[] = {{"left shift", scan::kLeftShift, false},
+                        {"ctrl", scan::kCtrl, false},
+                        {"alt", scan::kAlt, false},
+                        {"a", scan::kA, false},
+                        {"right", scan::kRight, true},
+                        {"right ctrl", scan::kCtrl, true},
+                        {"esc", scan::kEsc, false}};
   for (const Case& c : cases) {
     SetUp();
     LeaveReleaseInPort();
@@ -166,7 +173,7 @@ TEST_F(BannerTest, APrefixByteAloneDoesNotEndIt) {
   // ends the banner's first frame fall between the two.
   device::WaitVerticalRetrace();
   device::AdvanceTo(device::RetraceStartTime(device::FrameCount() + 1) - device::TicksFromMicroseconds(500));
-  device::KeyDown(0x48, true);
+  device::KeyDown(scan::kUp, true);
   device::AdvanceBy(device::TicksFromMicroseconds(100));
   ASSERT_EQ(device::ReadKeyboardPort(), 0xE0);
   const auto frames = Run(1, 0x08, kBanner, 0);
@@ -178,7 +185,7 @@ TEST_F(BannerTest, APrefixByteAloneDoesNotEndIt) {
 TEST_F(BannerTest, TheDrawingIsNeverErased) {
   LeaveReleaseInPort();
   const auto frames = Run(5, 0x08, device::MakeShortString<2>("<>"), 4, [](size_t reads) {
-    if (reads == 1) device::KeyDown(0x1E, false);
+    if (reads == 1) device::KeyDown(scan::kA, false);
   });
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].row.substr(0, 6), "  <>  ");
@@ -198,7 +205,7 @@ TEST_F(BannerTest, TheRowIsDeletedInsideTheWindowAndTheBottomRowBlankInTheColour
         device::VideoMemory()[static_cast<size_t>((r * 80 + col) * 2 + 1)] = static_cast<uint8_t>(r);
       }
     device::SetWindow(1, c.top, 80, c.bottom);
-    HoldKeyDown(0x2A);
+    HoldKeyDown(scan::kLeftShift);
     Run(c.row, c.colour, kBanner, c.top - 1 + c.row - 1);
     const int banner_row = c.top - 1 + c.row - 1, bottom = c.bottom - 1;
     for (int r = 0; r < 25; ++r) {

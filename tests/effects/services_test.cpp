@@ -5,10 +5,13 @@
 #include "device/console.h"
 #include "device/display.h"
 #include "device/machine.h"
+#include "device/scan_codes.h"
 #include "effects/transitions.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+namespace scan = device::scan;
 
 class ServicesTest : public testing_support::MachineTest {
  protected:
@@ -26,7 +29,8 @@ TEST_F(ServicesTest, DrainKeyboardEmptiesTheBufferWithoutWaitingOrEchoing) {
   device::VideoMemory().fill(0x11);
   for (size_t keys : {size_t{0}, size_t{1}, size_t{5}, size_t{15}}) {
     std::vector<std::pair<uint8_t, bool>> presses;
-    const std::pair<uint8_t, bool> pool[] = {{0x1E, false}, {0x48, true}, {0x1C, false}, {0x39, false}, {0x51, true}};
+    const std::pair<uint8_t, bool> pool[] = {
+        {scan::kA, false}, {scan::kUp, true}, {scan::kEnter, false}, {scan::kSpace, false}, {scan::kPgDn, true}};
     for (size_t i = 0; i < keys; ++i) presses.push_back(pool[i % 5]);
     PressAndDeliver(presses);
     ASSERT_EQ(device::bios::KeysWaiting(), static_cast<int>(keys));

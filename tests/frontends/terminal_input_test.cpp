@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "device/scan_codes.h"
+
 namespace {
+
+namespace scan = device::scan;
 
 using host::InputEncoding;
 using host::KeyAction;
@@ -56,47 +60,58 @@ TEST(TerminalInput, SequencesAndBytesBecomeKeys) {
     InputEncoding encoding = InputEncoding::kUtf8;
   };
   const Case cases[] = {
-      {"\x1b[A\x1b[B\x1b[C\x1b[D", {{0x48, true}, {0x50, true}, {0x4D, true}, {0x4B, true}}},
-      {"\x1bOA\x1bOD", {{0x48, true}, {0x4B, true}}},  // application cursor mode
-      {"\x1b[1;5C\x1b[1;2A", {{0x4D, true, true}, {0x48, true, false, true}}},
-      {"\x1b[5~\x1b[6~", {{0x49, true}, {0x51, true}}},
-      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {{0x47, true}, {0x4F, true}, {0x47, true}, {0x4F, true}, {0x47, true}}},
-      {"\x1b[2~\x1b[3~", {{0x52, true}, {0x53, true}}},
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {{scan::kUp, true}, {scan::kDown, true}, {scan::kRight, true}, {scan::kLeft, true}}},
+      {"\x1bOA\x1bOD", {{scan::kUp, true}, {scan::kLeft, true}}},  // application cursor mode
+      {"\x1b[1;5C\x1b[1;2A", {{scan::kRight, true, true}, {scan::kUp, true, false, true}}},
+      {"\x1b[5~\x1b[6~", {{scan::kPgUp, true}, {scan::kPgDn, true}}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
+       {{scan::kHome, true}, {scan::kEnd, true}, {scan::kHome, true}, {scan::kEnd, true}, {scan::kHome, true}}},
+      {"\x1b[2~\x1b[3~", {{scan::kIns, true}, {scan::kDel, true}}},
       {"\x1bOP\x1bOS\x1b[11~\x1b[15~\x1b[21~\x1b[23~\x1b[24~",
-       {{0x3B}, {0x3E}, {0x3B}, {0x3F}, {0x44}, {0x57}, {0x58}}},
-      {"\x1b[[A\x1b[[E", {{0x3B}, {0x3F}}},  // Linux console
-      {"\x7f\x08\t\r\n", {{0x0E}, {0x0E}, {0x0F}, {0x1C}, {0x1C}}},
-      {"\x03", {{0x46, true, true}}},  // Ctrl-C is Ctrl-Break
-      {"\x01\x1a", {{0x1E, false, true}, {0x2C, false, true}}},
-      {"aA1!", {{0x1E}, {0x1E, false, false, true}, {0x02}, {0x02, false, false, true}}},
-      {"\xc3\xa9\xc3\x9f", {{0x56, false, false, false, 0x82}, {0x56, false, false, false, 0xE1}}},  // é ß
-      {"\xe2\x82\xac" "x", {{0x2D}}},  // the euro sign has no code: ignored
-      {"\x82\xe1", {{0x56, false, false, false, 0x82}, {0x56, false, false, false, 0xE1}}, InputEncoding::kCp437},
-      {"\x1bx", {{0x01}, {0x2D}}},  // Esc, then x
-      {"\x1b[200~hi", {{0x23}, {0x17}}},  // unknown sequences are dropped whole
-      {"\x1b[?1;2c\x1b[?31u", {}},  // a terminal's answers to queries
+       {{scan::kF1}, {scan::kF4}, {scan::kF1}, {scan::kF5}, {scan::kF10}, {scan::kF11}, {scan::kF12}}},
+      {"\x1b[[A\x1b[[E", {{scan::kF1}, {scan::kF5}}},  // Linux console
+      {"\x7f\x08\t\r\n", {{scan::kBackspace}, {scan::kBackspace}, {scan::kTab}, {scan::kEnter}, {scan::kEnter}}},
+      {"\x03", {{scan::kBreak, true, true}}},  // Ctrl-C is Ctrl-Break
+      {"\x01\x1a", {{scan::kA, false, true}, {scan::kZ, false, true}}},
+      {"aA1!", {{scan::kA}, {scan::kA, false, false, true}, {scan::kDigit1}, {scan::kDigit1, false, false, true}}},
+      {"\xc3\xa9\xc3\x9f",
+       {{scan::kInternational, false, false, false, 0x82}, {scan::kInternational, false, false, false, 0xE1}}},  // é ß
+      {"\xe2\x82\xac" "x", {{scan::kX}}},  // the euro sign has no code: ignored
+      {"\x82\xe1",
+       {{scan::kInternational, false, false, false, 0x82}, {scan::kInternational, false, false, false, 0xE1}},
+       InputEncoding::kCp437},
+      {"\x1bx", {{scan::kEsc}, {scan::kX}}},      // Esc, then x
+      {"\x1b[200~hi", {{scan::kH}, {scan::kI}}},  // unknown sequences are dropped whole
+      {"\x1b[?1;2c\x1b[?31u", {}},                // a terminal's answers to queries
       // The kitty keyboard protocol: presses and releases, modifiers as keys of their own.
-      {"\x1b[97u\x1b[97;1:3u", {{0x1E, false, false, false, -1, kDown}, {0x1E, false, false, false, -1, kUp}}},
-      {"\x1b[97;;97u", {{0x1E, false, false, false, 'a', kDown}}},
+      {"\x1b[97u\x1b[97;1:3u", {{scan::kA, false, false, false, -1, kDown}, {scan::kA, false, false, false, -1, kUp}}},
+      {"\x1b[97;;97u", {{scan::kA, false, false, false, 'a', kDown}}},
       {"\x1b[57441u\x1b[97:65;2;65u\x1b[57441;2:3u",
-       {{0x2A, false, false, false, -1, kDown}, {0x1E, false, false, false, 'A', kDown},
-        {0x2A, false, false, false, -1, kUp}}},
-      {"\x1b[113:81:97;;113u", {{0x1E, false, false, false, 'q', kDown}}},  // AZERTY: Q on the A key
-      {"\x1b[233:201:50;;233u\x1b[233:201:50;1:3u",  // French é on the 2 key
-       {{0x03, false, false, false, 0x82, kDown}, {0x03, false, false, false, -1, kUp}}},
+       {{scan::kLeftShift, false, false, false, -1, kDown},
+        {scan::kA, false, false, false, 'A', kDown},
+        {scan::kLeftShift, false, false, false, -1, kUp}}},
+      {"\x1b[113:81:97;;113u", {{scan::kA, false, false, false, 'q', kDown}}},  // AZERTY: Q on the A key
+      {"\x1b[233:201:50;;233u\x1b[233:201:50;1:3u",                             // French é on the 2 key
+       {{scan::kDigit2, false, false, false, 0x82, kDown}, {scan::kDigit2, false, false, false, -1, kUp}}},
       {"\x1b[252;;252u\x1b[252;1:3u",  // German ü with no base key given: the extra key
-       {{0x56, false, false, false, 0x81, kDown}, {0x56, false, false, false, -1, kUp}}},
+       {{scan::kInternational, false, false, false, 0x81, kDown},
+        {scan::kInternational, false, false, false, -1, kUp}}},
       {"\x1b[8364;;8364u", {}},  // the euro sign: no code, no key
-      {"\x1b[97;1:2u", {}},  // the terminal's repeats: the keyboard makes its own
+      {"\x1b[97;1:2u", {}},      // the terminal's repeats: the keyboard makes its own
       {"\x1b[1;1:1A\x1b[1;1:3A\x1b[6;1:1~\x1b[6;1:3~",
-       {{0x48, true, false, false, -1, kDown}, {0x48, true, false, false, -1, kUp},
-        {0x51, true, false, false, -1, kDown}, {0x51, true, false, false, -1, kUp}}},
+       {{scan::kUp, true, false, false, -1, kDown},
+        {scan::kUp, true, false, false, -1, kUp},
+        {scan::kPgDn, true, false, false, -1, kDown},
+        {scan::kPgDn, true, false, false, -1, kUp}}},
       {"\x1b[27u\x1b[13;1:3u\x1b[57442u\x1b[99;5u",
-       {{0x01, false, false, false, -1, kDown}, {0x1C, false, false, false, -1, kUp},
-        {0x1D, false, false, false, -1, kDown}, {0x46, true, false, false, -1, kDown}}},  // Ctrl-C: Ctrl-Break
+       {{scan::kEsc, false, false, false, -1, kDown},
+        {scan::kEnter, false, false, false, -1, kUp},
+        {scan::kCtrl, false, false, false, -1, kDown},
+        {scan::kBreak, true, false, false, -1, kDown}}},  // Ctrl-C: Ctrl-Break
       {"\x1b[57399u\x1b[57414u\x1b[57449u",
-       {{0x52, false, false, false, -1, kDown}, {0x1C, true, false, false, -1, kDown},
-        {0x38, true, false, false, -1, kDown}}},
+       {{scan::kIns, false, false, false, -1, kDown},
+        {scan::kEnter, true, false, false, -1, kDown},
+        {scan::kAlt, true, false, false, -1, kDown}}},
   };
   for (const Case& c : cases) {
     std::vector<TerminalKey> keys;

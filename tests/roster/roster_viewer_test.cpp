@@ -12,6 +12,7 @@
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "device/ports.h"
+#include "device/scan_codes.h"
 #include "roster/roster_table.h"
 #include "roster/roster_viewer.h"
 #include "roster/scroll_state.h"
@@ -21,12 +22,13 @@ namespace {
 
 using testing_support::MachineTest;
 
-constexpr uint8_t kEsc = 0x01;
-constexpr uint8_t kEnter = 0x1C;
-constexpr uint8_t kUp = 0x48;
-constexpr uint8_t kPgUp = 0x49;
-constexpr uint8_t kDown = 0x50;
-constexpr uint8_t kPgDn = 0x51;
+using device::scan::kDown;
+using device::scan::kEnter;
+using device::scan::kEsc;
+using device::scan::kPgDn;
+using device::scan::kPgUp;
+using device::scan::kUp;
+
 constexpr int kLastPosition = 2304;
 
 // Each preset row scan write completes one position setting: the start address written
@@ -193,12 +195,12 @@ TEST_F(RosterViewer, OwnsTheKeyboardOnlyWhileItRuns) {
     rate_during = device::pc.keyboard.rate_code;
   });
   // Letters, arrows, a grey key and Enter, all during the visit: none reaches the BIOS.
-  host.Press(60, 0x1E);              // A during the glide in
-  host.Press(160, 0x30);             // B while scrolling
+  host.Press(60, device::scan::kA);              // A during the glide in
+  host.Press(160, device::scan::kB);             // B while scrolling
   host.Press(170, kDown, true);      // grey Down
-  host.At(180, [] { device::KeyDown(0x2A, false); });  // Shift, released during the glide out
+  host.At(180, [] { device::KeyDown(device::scan::kLeftShift, false); });  // Shift, released during the glide out
   host.Press(190, kEnter);
-  host.At(200, [] { device::KeyUp(0x2A, false); });
+  host.At(200, [] { device::KeyUp(device::scan::kLeftShift, false); });
   roster::RunRosterViewer();
 
   EXPECT_NE(during, bios_handler);

@@ -5,6 +5,7 @@
 
 #include "device/console.h"
 #include "device/display.h"
+#include "device/scan_codes.h"
 #include "screens/decoder.h"
 #include "screens/pictures.h"
 #include "shell/main_menu.h"
@@ -13,6 +14,8 @@
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+namespace scan = device::scan;
 
 using testing_support::MachineTest;
 using testing_support::ScreenAttribute;
@@ -36,10 +39,10 @@ class MenuTest : public MachineTest {
   void Press(uint8_t scan, bool extended, bool shift = false) {
     const int64_t frame = device::FrameCount();
     host.At(frame, [=] {
-      if (shift) device::KeyDown(0x2A, false);
+      if (shift) device::KeyDown(scan::kLeftShift, false);
       device::KeyDown(scan, extended);
       device::KeyUp(scan, extended);
-      if (shift) device::KeyUp(0x2A, false);
+      if (shift) device::KeyUp(scan::kLeftShift, false);
     });
   }
   // Runs frames until the key has been taken and acted on.
@@ -69,15 +72,15 @@ TEST_F(MenuTest, HighlightMovesWithoutWrapping) {
     uint16_t selection;  // after the key
   };
   const Step steps[] = {
-      {0x48, true, false, 1},   // Up on item 1: nothing
-      {0x50, true, false, 2},   // Down
-      {0x19, false, true, 3},   // Shift+P acts as Down
-      {0x19, false, false, 3},  // lower-case p: nothing
-      {0x23, false, true, 2},   // Shift+H acts as Up
-      {0x50, false, false, 3},  // keypad Down
-      {0x50, true, false, 4}, {0x50, true, false, 5},
-      {0x50, true, false, 5},   // Down on item 5: nothing
-      {0x23, false, false, 5},  // lower-case h: nothing
+      {scan::kUp, true, false, 1},   // Up on item 1: nothing
+      {scan::kDown, true, false, 2},   // Down
+      {scan::kP, false, true, 3},   // Shift+P acts as Down
+      {scan::kP, false, false, 3},  // lower-case p: nothing
+      {scan::kH, false, true, 2},   // Shift+H acts as Up
+      {scan::kDown, false, false, 3},  // keypad Down
+      {scan::kDown, true, false, 4}, {scan::kDown, true, false, 5},
+      {scan::kDown, true, false, 5},   // Down on item 5: nothing
+      {scan::kH, false, false, 5},  // lower-case h: nothing
   };
   for (const Step& step : steps) {
     PressAndSettle(step.scan, step.extended, step.shift);
@@ -92,7 +95,7 @@ TEST_F(MenuTest, OnlyTheLastKeyOfAPollCounts) {
   // Enter, then Down, waiting together: only the scan code of Down remains.
   const int64_t frame = device::FrameCount();
   host.At(frame, [] {
-    for (auto [scan, extended] : {std::pair{0x1C, false}, std::pair{0x50, true}}) {
+    for (auto [scan, extended] : {std::pair{scan::kEnter, false}, std::pair{scan::kDown, true}}) {
       device::KeyDown(static_cast<uint8_t>(scan), extended);
       device::KeyUp(static_cast<uint8_t>(scan), extended);
     }
@@ -104,7 +107,7 @@ TEST_F(MenuTest, OnlyTheLastKeyOfAPollCounts) {
 
   // Down, then Enter: Enter remains, the Down is lost.
   host.At(device::FrameCount(), [] {
-    for (auto [scan, extended] : {std::pair{0x50, true}, std::pair{0x1C, false}}) {
+    for (auto [scan, extended] : {std::pair{scan::kDown, true}, std::pair{scan::kEnter, false}}) {
       device::KeyDown(static_cast<uint8_t>(scan), extended);
       device::KeyUp(static_cast<uint8_t>(scan), extended);
     }

@@ -3,6 +3,7 @@
 #include "device/console.h"
 #include "device/dos.h"
 #include "device/runtime.h"
+#include "device/scan_codes.h"
 #include "host/key_script.h"
 
 namespace testing_support {
@@ -65,11 +66,11 @@ void TypeKeys(ScriptedHost& host, int64_t first_frame, const std::string& ascii)
   int64_t frame = first_frame;
   for (char c : ascii) {
     host::KeyStroke key;
-    if (c == '\r') key.scan = 0x1C;
+    if (c == '\r') key.scan = device::scan::kEnter;
     else if (!host::KeyForCharacter(static_cast<unsigned char>(c), key)) continue;
-    if (key.shift) host.At(frame, [] { device::KeyDown(0x2A, false); });
+    if (key.shift) host.At(frame, [] { device::KeyDown(device::scan::kLeftShift, false); });
     host.Press(frame, key.scan, key.extended);
-    if (key.shift) host.At(frame + 2, [] { device::KeyUp(0x2A, false); });
+    if (key.shift) host.At(frame + 2, [] { device::KeyUp(device::scan::kLeftShift, false); });
     frame += 4;
   }
 }
