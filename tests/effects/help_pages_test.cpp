@@ -8,6 +8,7 @@
 #include "device/console.h"
 #include "device/display.h"
 #include "device/machine.h"
+#include "device/scan_codes.h"
 #include "effects/transitions.h"
 #include "screens/decoder.h"
 #include "screens/pictures.h"
@@ -17,6 +18,8 @@
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+namespace scan = device::scan;
 
 using Screen = std::array<uint8_t, 4000>;
 
@@ -47,23 +50,23 @@ const char* Name(Key key) {
 }
 
 void Schedule(testing_support::ScriptedHost& host, int64_t frame, Key key) {
-  auto with = [&](uint8_t modifier, uint8_t scan) {
+  auto with = [&](uint8_t modifier, uint8_t key_scan) {
     host.At(frame, [=] { device::KeyDown(modifier, false); });
-    host.Press(frame, scan);
+    host.Press(frame, key_scan);
     host.At(frame + 2, [=] { device::KeyUp(modifier, false); });
   };
   switch (key) {
-    case Key::kPgDn: host.Press(frame, 0x51, true); break;
-    case Key::kPgUp: host.Press(frame, 0x49, true); break;
-    case Key::kQ: with(0x2A, 0x10); break;
-    case Key::kI: with(0x2A, 0x17); break;
-    case Key::kLowerQ: host.Press(frame, 0x10); break;
-    case Key::kLowerI: host.Press(frame, 0x17); break;
-    case Key::kX: host.Press(frame, 0x2D); break;
-    case Key::kEsc: host.Press(frame, 0x01); break;
-    case Key::kDown: host.Press(frame, 0x50, true); break;
-    case Key::kEnter: host.Press(frame, 0x1C); break;
-    case Key::kCtrlM: with(0x1D, 0x32); break;
+    case Key::kPgDn: host.Press(frame, scan::kPgDn, true); break;
+    case Key::kPgUp: host.Press(frame, scan::kPgUp, true); break;
+    case Key::kQ: with(scan::kLeftShift, scan::kQ); break;
+    case Key::kI: with(scan::kLeftShift, scan::kI); break;
+    case Key::kLowerQ: host.Press(frame, scan::kQ); break;
+    case Key::kLowerI: host.Press(frame, scan::kI); break;
+    case Key::kX: host.Press(frame, scan::kX); break;
+    case Key::kEsc: host.Press(frame, scan::kEsc); break;
+    case Key::kDown: host.Press(frame, scan::kDown, true); break;
+    case Key::kEnter: host.Press(frame, scan::kEnter); break;
+    case Key::kCtrlM: with(scan::kCtrl, scan::kM); break;
   }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "device/scan_codes.h"
 #include "host/key_script.h"
 
 namespace {
+
+namespace scan = device::scan;
 
 using host::ScriptToken;
 using host::TokenKind;
@@ -21,12 +24,18 @@ TEST(KeyScript, KeysAndTheirScanCodes) {
     bool extended, shift, ctrl;
   };
   const Case cases[] = {
-      {"Enter", 0x1C, false, false, false}, {"Esc", 0x01, false, false, false},
-      {"Up", 0x48, true, false, false},     {"PgDn", 0x51, true, false, false},
-      {"F12", 0x58, false, false, false},   {"Space", 0x39, false, false, false},
-      {"P", 0x19, false, true, false},      {"p", 0x19, false, false, false},
-      {"!", 0x02, false, true, false},      {"1", 0x02, false, false, false},
-      {"Ctrl-Break", 0x46, true, false, true}, {"Ctrl-D", 0x20, false, false, true},
+      {"Enter", scan::kEnter, false, false, false},
+      {"Esc", scan::kEsc, false, false, false},
+      {"Up", scan::kUp, true, false, false},
+      {"PgDn", scan::kPgDn, true, false, false},
+      {"F12", scan::kF12, false, false, false},
+      {"Space", scan::kSpace, false, false, false},
+      {"P", scan::kP, false, true, false},
+      {"p", scan::kP, false, false, false},
+      {"!", scan::kDigit1, false, true, false},
+      {"1", scan::kDigit1, false, false, false},
+      {"Ctrl-Break", scan::kBreak, true, false, true},
+      {"Ctrl-D", scan::kD, false, false, true},
   };
   for (const Case& c : cases) {
     const auto tokens = Parse(c.name);
@@ -47,9 +56,9 @@ TEST(KeyScript, TextTypesEachCharacterInCodePage437) {
   ASSERT_EQ(keys.size(), 5u);  // € has no code page 437 code: ignored
   EXPECT_TRUE(keys[0].shift);
   EXPECT_EQ(keys[1].layout_character, 0x82);  // é
-  EXPECT_EQ(keys[2].scan, 0x39);              // the blank
+  EXPECT_EQ(keys[2].scan, scan::kSpace);      // the blank
   EXPECT_EQ(keys[3].layout_character, 0xE1);  // ß
-  EXPECT_EQ(keys[4].scan, 0x28);              // " is Shift+'
+  EXPECT_EQ(keys[4].scan, scan::kApostrophe);  // " is Shift+'
   EXPECT_TRUE(keys[4].shift);
 }
 
@@ -60,7 +69,7 @@ TEST(KeyScript, WaitsHoldsAndDumps) {
   EXPECT_EQ(tokens[0].frames, 70);
   EXPECT_EQ(tokens[1].kind, TokenKind::kHold);
   EXPECT_EQ(tokens[1].frames, 140);
-  EXPECT_EQ(tokens[1].keys[0].scan, 0x50);
+  EXPECT_EQ(tokens[1].keys[0].scan, scan::kDown);
   EXPECT_EQ(tokens[2].kind, TokenKind::kDumpText);
   EXPECT_EQ(tokens[2].path, "a.txt");
   EXPECT_EQ(tokens[3].kind, TokenKind::kDumpAttributes);
