@@ -1,67 +1,108 @@
 #include "host/png_writer.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <unordered_map>
+
+#include "host/deflate.h"
 
 namespace host {
 
 namespace {
 
-// Keeps libpng's error text; libpng leaves its functions through longjmp.
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  *error = message;
-  png_longjmp(png, 1);
+void PutWord(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
+void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<const uint8_t> data) {
+  PutWord(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutWord(out, Crc32(std::span(out).subspan(start)));
+}
 
-bool WriteRows(std::FILE* file, const std::vector<uint8_t>& rgb, int width, int height, std::string& message) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
+// The image's colours in order of first appearance, when there are 256 or fewer.
+bool Palette(const std::vector<uint32_t>& pixels, std::vector<uint32_t>& colours,
+             std::unordered_map<uint32_t, uint8_t>& index) {
+  for (uint32_t pixel : pixels) {
+    const uint32_t rgb = pixel & 0xFFFFFF;
+    if (index.contains(rgb)) continue;
+    if (colours.size() == 256) return false;
+    index.emplace(rgb, static_cast<uint8_t>(colours.size()));
+    colours.push_back(rgb);
   }
-  std::vector<png_const_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * width * 3;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(height));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// Scan lines with their filter byte (0: none; a palette image gains nothing from the others).
+std::vector<uint8_t> ScanLines(const std::vector<uint32_t>& pixels, int width, int height, int bits,
+                               const std::unordered_map<uint32_t, uint8_t>* index) {
+  const size_t row_bytes = index ? (static_cast<size_t>(width) * bits + 7) / 8 : static_cast<size_t>(width) * 3;
+  std::vector<uint8_t> raw((row_bytes + 1) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = &raw[static_cast<size_t>(y) * (row_bytes + 1) + 1];
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
+      if (!index) {
+        row[x * 3] = static_cast<uint8_t>(pixel >> 16);
+        row[x * 3 + 1] = static_cast<uint8_t>(pixel >> 8);
+        row[x * 3 + 2] = static_cast<uint8_t>(pixel);
+        continue;
+      }
+      const uint8_t i = index->at(pixel & 0xFFFFFF);
+      const int bit = x * bits;
+      row[bit / 8] |= static_cast<uint8_t>(i << (8 - bits - bit % 8));
+    }
+  }
+  return raw;
 }
 
 }  // namespace
 
+std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int width, int height) {
+  std::vector<uint32_t> colours;
+  std::unordered_map<uint32_t, uint8_t> index;
+  const bool paletted = Palette(pixels, colours, index);
+  int bits = 8;
+  if (paletted) {
+    bits = 1;
+    while ((1u << bits) < colours.size()) bits *= 2;
+  }
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutWord(header, static_cast<uint32_t>(width));
+  PutWord(header, static_cast<uint32_t>(height));
+  header.push_back(static_cast<uint8_t>(bits));
+  header.push_back(paletted ? 3 : 2);  // colour type: palette, or RGB
+  header.insert(header.end(), {0, 0, 0});  // deflate, adaptive filtering, no interlace
+  PutChunk(png, "IHDR", header);
+  if (paletted) {
+    std::vector<uint8_t> plte;
+    for (uint32_t rgb : colours)
+      plte.insert(plte.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)});
+    PutChunk(png, "PLTE", plte);
+  }
+  PutChunk(png, "IDAT", ZlibCompress(ScanLines(pixels, width, height, bits, paletted ? &index : nullptr)));
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
               std::string& error) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    rgb[i * 3] = static_cast<uint8_t>(pixels[i] >> 16);
-    rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-    rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
-  }
+  const std::vector<uint8_t> png = EncodePng(pixels, width, height);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::string message;
-  bool written = WriteRows(file, rgb, width, height, message);
+  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const int saved_errno = errno;
   if (std::fclose(file) != 0) written = false;
-  if (!written) error = "cannot write " + path + (message.empty() ? std::string() : ": " + message);
+  if (!written) error = "cannot write " + path + ": " + std::strerror(saved_errno ? saved_errno : errno);
   return written;
 }
 

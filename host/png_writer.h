@@ -1,4 +1,6 @@
-// PNG files of an image (libpng), 8-bit RGB.
+// PNG images, written by our own encoder: a palette image (1, 2, 4 or 8 bits a pixel)
+// when the image has 256 colours or fewer, as a text screen always has, else 8-bit RGB.
+// The same image gives the same bytes from every build.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,7 +8,10 @@
 
 namespace host {
 
-// pixels: width * height values 0xFFRRGGBB, row by row. False with a message on failure.
+// pixels: width * height values 0xFFRRGGBB, row by row.
+std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int width, int height);
+
+// False with a message on failure.
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
               std::string& error);
 
