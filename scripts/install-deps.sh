@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libadplug-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the VGA's 8x16 shapes (default8x16), which the adapter's font is built from
+  console-data
 )
 if [ "${1:-}" = "--test" ]; then
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server.

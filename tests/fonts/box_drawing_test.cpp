@@ -1,5 +1,6 @@
 // Box-drawing glyphs B3h-DAh: every arm reaches the cell's edge at the one position all the
 // glyphs share, so any two of them join when placed side by side or one above the other.
+// The adapter's are the VGA's: they hold here as they do on the card.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -60,12 +61,16 @@ TEST(BoxDrawing, PlainLinesAreOneAndTwoStrokes) {
   EXPECT_EQ(Runs(VerticalAt(0xBA)), 2);
   EXPECT_EQ(Runs(HorizontalAt(0xC4)), 1);
   EXPECT_EQ(Runs(HorizontalAt(0xCD)), 2);
-  // The single line runs between the two strokes of the double one, so mixed joins meet.
+  // A VGA draws its vertical strokes two dots wide and its horizontal ones one line high.
+  EXPECT_EQ(std::popcount(VerticalAt(0xB3)), 2);
+  EXPECT_EQ(std::popcount(VerticalAt(0xBA)), 4);
+  EXPECT_EQ(std::popcount(HorizontalAt(0xC4)), 1);
+  EXPECT_EQ(std::popcount(HorizontalAt(0xCD)), 2);
+  // The single line lies within the double one's span, so mixed joins meet.
   for (const auto& [single, twin] : {std::pair{VerticalAt(0xB3), VerticalAt(0xBA)},
                                     std::pair{HorizontalAt(0xC4), HorizontalAt(0xCD)}}) {
-    EXPECT_EQ(single & twin, 0u);
-    EXPECT_GT(single, twin & -twin);
-    EXPECT_LT(single, std::bit_floor(twin));
+    const unsigned span = (std::bit_floor(twin) << 1) - (twin & -twin);
+    EXPECT_EQ(single & ~span, 0u);
   }
 }
 

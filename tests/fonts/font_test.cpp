@@ -1,11 +1,15 @@
 // The two compiled character sets: the adapter's own and the program's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "device/adapter_font.h"
 #include "screens/fonts.h"
 #include "tests/fonts/glyph_view.h"
+#include "tools/fontc/psf.h"
 
 namespace {
 
@@ -24,6 +28,36 @@ std::string Hex(int code) {
 
 static_assert(sizeof(device::kAdapterFont) == 4096 && sizeof(screens::ProgramFont) == 4096,
               "256 glyphs of 16 bytes each");
+
+// The glyphs in which the console font departs from a VGA, as the VGA draws them.
+const std::map<int, std::vector<uint8_t>> kVgaGlyphs = {
+    {0x2D, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFE, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {0x30, {0x00, 0x00, 0x3C, 0x66, 0xC3, 0xC3, 0xDB, 0xDB, 0xC3, 0xC3, 0x66, 0x3C, 0x00, 0x00, 0x00, 0x00}},
+    {0x40, {0x00, 0x00, 0x00, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C, 0x00, 0x00, 0x00, 0x00}},
+    {0xF4, {0x00, 0x00, 0x0E, 0x1B, 0x1B, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}},
+};
+
+TEST(Fonts, AdapterFontIsTheConsoleFontWithTheVgaGlyphs) {
+  std::vector<uint8_t> bytes;
+  fontc::PsfFont console;
+  std::string error;
+  ASSERT_TRUE(fontc::ReadPossiblyCompressed(KOV_CONSOLE_FONT, bytes, error)) << error;
+  ASSERT_TRUE(fontc::ParsePsf(bytes, console, error)) << error;
+  ASSERT_GE(console.glyph_count, 256);
+  ASSERT_EQ(console.bytes_per_glyph, 16);
+  for (int code = 0; code < 256; ++code) {
+    const auto vga = kVgaGlyphs.find(code);
+    for (int row = 0; row < 16; ++row) {
+      const uint8_t expected = vga != kVgaGlyphs.end() ? vga->second[static_cast<size_t>(row)]
+                                                       : console.glyphs[static_cast<size_t>(code * 16 + row)];
+      ASSERT_EQ(Row(Adapter(), code, row), expected) << Hex(code) << " row " << row;
+    }
+  }
+  // Each of them is a real departure, or it would not be drawn over the console font.
+  for (const auto& [code, rows] : kVgaGlyphs) {
+    EXPECT_FALSE(std::equal(rows.begin(), rows.end(), console.glyphs.begin() + code * 16)) << Hex(code);
+  }
+}
 
 TEST(Fonts, BlankCodesAreEmptyInBoth) {
   // 00h is the blank cell of the transitions and of an empty record; 20h the space;
@@ -63,7 +97,8 @@ TEST(Fonts, ProgramFontKeepsTheStandardShapesOutsideItsOwnGlyphs) {
   for (const Range& range : kept)
     for (int code = range.first; code <= range.last; ++code)
       for (int row = 0; row < 16; ++row) {
-        ASSERT_EQ(Row(Program(), code, row), Row(Adapter(), code, row)) << Hex(code) << " row " << row;
+        ASSERT_EQ(Row(Program(), code, row), Row(Adapter(), code, row))
+            << "first kept code that differs: " << Hex(code) << ", row " << row;
       }
 }
 
@@ -91,11 +126,13 @@ TEST(Fonts, ProgramCapitalsDifferFromItsSmallLetters) {
   }
 }
 
-TEST(Fonts, BlocksAreExactHalvesAndWholes) {
+TEST(Fonts, BlocksMeetAtTheVgasLineAndFillTheCell) {
+  // A VGA's half blocks meet at scan line 7: DFh fills lines 0-6, DCh lines 7-15, each the
+  // other's complement.
   for (int row = 0; row < 16; ++row) {
     EXPECT_EQ(Row(Adapter(), 0xDB, row), 0xFF) << row;
-    EXPECT_EQ(Row(Adapter(), 0xDC, row), row >= 8 ? 0xFF : 0x00) << row;
-    EXPECT_EQ(Row(Adapter(), 0xDF, row), row < 8 ? 0xFF : 0x00) << row;
+    EXPECT_EQ(Row(Adapter(), 0xDC, row), row >= 7 ? 0xFF : 0x00) << row;
+    EXPECT_EQ(Row(Adapter(), 0xDF, row), row < 7 ? 0xFF : 0x00) << row;
     EXPECT_EQ(Row(Adapter(), 0xDD, row), 0xF0) << row;
     EXPECT_EQ(Row(Adapter(), 0xDE, row), 0x0F) << row;
   }

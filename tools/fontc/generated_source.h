@@ -14,6 +14,11 @@ struct FontOutput {
   std::string from;       // the sources it was built from, for the file's first comment
 };
 
-std::string GeneratedSource(const FontOutput& output, const Font& font, const std::vector<GlyphSource>& sources);
+using GlyphNames = std::vector<std::string>;  // one a code, for a comment beside its bytes
+
+// Each glyph's name from the last source that draws it, over the names given.
+GlyphNames NameGlyphs(GlyphNames names, const std::vector<GlyphSource>& sources);
+
+std::string GeneratedSource(const FontOutput& output, const Font& font, const GlyphNames& names);
 
 }  // namespace fontc

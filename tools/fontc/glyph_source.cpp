@@ -135,21 +135,6 @@ bool ParseGlyphSource(const std::string& file, const std::string& text, GlyphSou
   return true;
 }
 
-bool CheckComplete(const GlyphSource& source, int line_count, std::string& error) {
-  std::vector<bool> present(kGlyphCount, false);
-  for (const Glyph& glyph : source.glyphs) present[static_cast<size_t>(glyph.code)] = true;
-  std::string missing;
-  int count = 0;
-  for (int code = 0; code < kGlyphCount; ++code)
-    if (!present[static_cast<size_t>(code)]) {
-      if (count++ < 16) missing += (missing.empty() ? "" : ", ") + Hex(code);
-    }
-  if (count == 0) return true;
-  if (count > 16) missing += ", ...";
-  error = Where(source.file, line_count, 1) + std::to_string(count) + " glyph(s) missing from the full set: " + missing;
-  return false;
-}
-
 bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

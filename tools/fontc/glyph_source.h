@@ -34,9 +34,6 @@ struct GlyphSource {
 // Parses one source. On failure returns false and sets error to "file:line:column: message".
 bool ParseGlyphSource(const std::string& file, const std::string& text, GlyphSource& source, std::string& error);
 
-// Checks that a source defines every code from 00h to FFh; names the missing ones if not.
-bool CheckComplete(const GlyphSource& source, int line_count, std::string& error);
-
 bool ReadFile(const std::string& path, std::string& text);
 
 }  // namespace fontc
