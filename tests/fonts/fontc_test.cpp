@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device/cp437.h"
 #include "tools/fontc/psf.h"
 
 namespace {
@@ -98,13 +99,9 @@ std::vector<uint8_t> Psf2(uint32_t count, uint32_t bytes_per_glyph, uint32_t hei
   out.insert(out.end(), glyphs.begin(), glyphs.begin() + std::min<size_t>(count * bytes_per_glyph, glyphs.size()));
   if (table) {
     for (uint32_t code = 0; code < count; ++code) {
-      for (char32_t c : Real().font.map[code]) {  // UTF-8 of the 16-bit characters
-        if (c < 0x80) out.push_back(static_cast<uint8_t>(c));
-        else if (c < 0x800) out.insert(out.end(), {static_cast<uint8_t>(0xC0 | c >> 6), static_cast<uint8_t>(0x80 | (c & 0x3F))});
-        else
-          out.insert(out.end(), {static_cast<uint8_t>(0xE0 | c >> 12), static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)),
-                                 static_cast<uint8_t>(0x80 | (c & 0x3F))});
-      }
+      std::string utf8;
+      for (char32_t c : Real().font.map[code]) device::AppendUtf8(utf8, c);
+      out.insert(out.end(), utf8.begin(), utf8.end());
       out.push_back(0xFF);
     }
   }

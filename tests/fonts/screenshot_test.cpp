@@ -63,7 +63,8 @@ TEST(FontScreens, ThePromptAndTheMenuShowTheVgasShapes) {
   for (int column : {17, 62})
     for (int row = 11; row <= 14; ++row)
       for (int y = 0; y < 16; ++y) {
-        EXPECT_EQ(menu.Line(column, row, y), 0x18u << 1) << "column " << column + 1 << " row " << row + 1 << " line " << y;
+        EXPECT_EQ(menu.Line(column, row, y), 0x18u << 1)
+            << "column " << column + 1 << " row " << row + 1 << " line " << y;
       }
 }
 

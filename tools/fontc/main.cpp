@@ -117,15 +117,16 @@ int main(int argc, char** argv) {
   fontc::Font program_font = adapter_font;
   fontc::DrawGlyphs(program, program_font);
 
-  const std::string from = BaseName(console_path) + " and screens/fonts/" + BaseName(standard_path);
+  const std::string console = BaseName(console_path), standard_source = "screens/fonts/" + BaseName(standard_path);
   if (!adapter_out.empty()) {
-    const fontc::FontOutput output{"device/adapter_font.h", "device", "kAdapterFont", from};
+    const fontc::FontOutput output{"device/adapter_font.h", "device", "kAdapterFont",
+                                   console + " and " + standard_source};
     if (!Write(adapter_out, fontc::GeneratedSource(output, adapter_font, fontc::NameGlyphs(console_names, {standard}))))
       return 1;
   }
   if (!program_out.empty()) {
     const fontc::FontOutput output{"screens/fonts.h", "screens", "ProgramFont",
-                                   from + " and screens/fonts/" + BaseName(program_path)};
+                                   console + ", " + standard_source + " and screens/fonts/" + BaseName(program_path)};
     if (!Write(program_out,
                fontc::GeneratedSource(output, program_font, fontc::NameGlyphs(console_names, {standard, program}))))
       return 1;
