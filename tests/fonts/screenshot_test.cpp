@@ -2,12 +2,11 @@
 // DOS prompt (the adapter's font) and of the menu (the program's).
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/png_reader.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -15,13 +14,13 @@ namespace {
 using testing_support::MakeTempDirectory;
 using testing_support::RunHeadless;
 
+// A headless screenshot, read back by the test support's PNG reader.
 struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
+  testing_support::DecodedPng png;
+  explicit Screenshot(const std::string& path) : png(testing_support::ReadPngFile(path)) {}
   // Whether the dot at column x, scan line y of the cell at (column, row) is lit (not black).
   bool Lit(int column, int row, int x, int y) const {
-    const size_t at = (static_cast<size_t>(row * 16 + y) * static_cast<size_t>(width) + column * 9 + x) * 3;
-    return rgb[at] != 0 || rgb[at + 1] != 0 || rgb[at + 2] != 0;
+    return (png.pixels[static_cast<size_t>((row * 16 + y) * png.width + column * 9 + x)] & 0xFFFFFF) != 0;
   }
   // One scan line of a cell, bit 8 the leftmost of its nine dots.
   unsigned Line(int column, int row, int y) const {
@@ -31,26 +30,13 @@ struct Screenshot {
   }
 };
 
-Screenshot ReadPng(const std::string& path) {
-  Screenshot shot;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
-  image.format = PNG_FORMAT_RGB;
-  shot.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) return {};
-  shot.width = static_cast<int>(image.width);
-  shot.height = static_cast<int>(image.height);
-  return shot;
-}
-
 TEST(FontScreens, ThePromptAndTheMenuShowTheVgasShapes) {
   const std::string dir = MakeTempDirectory("font-screens");
   const auto result = RunHeadless({"--keys", "png:prompt.png wait:60 png:menu.png", "--max-frames", "70"}, dir);
   ASSERT_EQ(result.exit_code, 124) << result.standard_error;
-  const Screenshot prompt = ReadPng(dir + "/prompt.png"), menu = ReadPng(dir + "/menu.png");
-  ASSERT_EQ(prompt.width, 720);
-  ASSERT_EQ(menu.width, 720);
+  const Screenshot prompt(dir + "/prompt.png"), menu(dir + "/menu.png");
+  ASSERT_EQ(prompt.png.pixels.size(), 720u * 400u);
+  ASSERT_EQ(menu.png.pixels.size(), 720u * 400u);
 
   // "C:\KOV>" on row 3 before the squash: the K is the VGA's, with serifs in its first
   // column, and the ninth dot stays dark (a letter, not a line character).
