@@ -33,6 +33,8 @@ bool ValidName(const char* name) {
   return true;
 }
 
+PlacedObserver placed_observer = nullptr;
+
 int HostFd(uint16_t handle) {
   if (handle < kFirstFileHandle || handle >= kMaxHandles) return -1;
   return host_fds[handle];
@@ -191,8 +193,12 @@ uint16_t Rename(const char* from, const char* to) {
   if (!ValidName(from) || !ValidName(to)) return 3;
   struct stat info {};
   if (::stat(to, &info) == 0 && !S_ISREG(info.st_mode)) return 5;
-  return ::rename(from, to) == 0 ? 0 : ErrorFromErrno(errno);
+  if (::rename(from, to) != 0) return ErrorFromErrno(errno);
+  if (placed_observer) placed_observer(to);
+  return 0;
 }
+
+void SetPlacedObserver(PlacedObserver observer) { placed_observer = observer; }
 
 bool FileExists(const char* name) {
   struct stat info {};

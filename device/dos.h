@@ -36,6 +36,10 @@ uint16_t Delete(const char* name);                                // AH=41h
 // AH=56h rename. Unlike DOS, an existing file of the new name is replaced in one step,
 // as the host's rename does; callers rely on that for a save that never leaves a gap.
 uint16_t Rename(const char* from, const char* to);
+// Host extension: told the name a rename has just put a file in place under (a save's
+// last step), so that the host can pass the saved file on. None by default.
+using PlacedObserver = void (*)(const char* name);
+void SetPlacedObserver(PlacedObserver observer);
 bool FileExists(const char* name);
 
 constexpr uint16_t kReadOnlyAttribute = 0x01;

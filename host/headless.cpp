@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "device/clock.h"
 #include "device/scan_codes.h"
 #include "device/snapshot.h"
 #include "device/runtime.h"
+#include "host/call.h"
+#include "host/call_limits.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
@@ -84,6 +87,8 @@ class Headless final : public FrontEnd {
         return false;
       }
     }
+    // Headless, a call's limits count in virtual time.
+    limits_.Start(options_.time_limit_seconds, IdleLimitSeconds(options_), NowUs());
     return true;
   }
 
@@ -92,6 +97,10 @@ class Headless final : public FrontEnd {
   void OnFrame(int64_t frame) override {
     while (next_ < actions_.size() && actions_[next_].frame <= frame) Run(actions_[next_++]);
     if (TakeEndSignal() != 0) end_request_.Request(frame);  // SIGINT, SIGTERM, SIGHUP
+    if (const std::string reached = limits_.Check(NowUs()); !reached.empty()) {
+      CallLog(reached);
+      end_request_.Request(frame, EndRequest::kFramesToEndACall);
+    }
     end_request_.CheckAtFrame(frame);
     if (frame + 1 >= options_.max_frames) {
       std::fprintf(stderr, "kovapply: stopped after %lld frames (--max-frames)\n",
@@ -110,6 +119,7 @@ class Headless final : public FrontEnd {
   void Run(const Action& action) {
     switch (action.kind) {
       case ActionKind::kDown:
+        limits_.KeyArrived(NowUs());
         PressModifiers(action.key);
         device::KeyDown(action.key.scan, action.key.extended, action.key.layout_character);
         break;
@@ -133,7 +143,10 @@ class Headless final : public FrontEnd {
     if (!written) std::fprintf(stderr, "kovapply: %s\n", error.c_str());
   }
 
+  static int64_t NowUs() { return device::MicrosecondsFromTicks(device::Now()); }
+
   HostOptions options_;
+  CallLimits limits_;
   std::vector<Action> actions_;
   size_t next_ = 0;
   EndRequest end_request_;

@@ -9,6 +9,7 @@
 
 #include "device/machine.h"
 #include "device/runtime.h"
+#include "host/call.h"
 #include "host/dos_prompt.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
@@ -24,6 +25,13 @@ std::unique_ptr<host::FrontEnd> front_end;
 
 void FinishFrontEnd() {
   if (front_end) front_end->Finish();
+}
+
+// A path given on the command line, made independent of the directory a call works in.
+void MakeAbsolute(std::string& path) {
+  if (path.empty() || path[0] == '/') return;
+  char here[4096];
+  if (getcwd(here, sizeof here)) path = std::string(here) + "/" + path;
 }
 
 bool HasDisplay() {
@@ -106,23 +114,27 @@ int main(int argc, char** argv) {
   // A file size limit makes writes come up short (a DOS short write), not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  front_end = ChooseFrontEnd(options, std::move(script), error);
-  if (!front_end) {
-    std::fprintf(stderr, "kovapply: %s\n", error.c_str());
-    return 2;
+  // Before the run, a failure ends it with 2; a call's directory goes with it (an exit step).
+  const auto fail = [](const std::string& message) {
+    std::fprintf(stderr, "kovapply: %s\n", message.c_str());
+    device::Halt(2);
+  };
+  if (host::KeepsApplications(options)) {
+    for (std::string* path : {&options.dump_text_path, &options.dump_attributes_path, &options.screenshot_path,
+                              &options.wav_path})
+      MakeAbsolute(*path);
+    // Records go to the inbox; in a call without one, to the directory it was started in.
+    if (!host::BeginCall(options.inbox_path.empty() ? "." : options.inbox_path, 0, error)) fail(error);
   }
+  front_end = ChooseFrontEnd(options, std::move(script), error);
+  if (!front_end) fail(error);
   device::PowerOn();
   host::ShowDosPrompt(options.program_arguments);
-  if (!front_end->Start(error)) {
-    std::fprintf(stderr, "kovapply: %s\n", error.c_str());
-    return 2;
-  }
+  if (!front_end->Start(error)) fail(error);
   device::AttachHost(front_end.get());
-  device::AddExitStep(FinishFrontEnd);  // added first, so it runs last
-  if (!options.wav_path.empty() && !music::StartWavCapture(options.wav_path)) {
-    std::fprintf(stderr, "kovapply: cannot write %s\n", options.wav_path.c_str());
-    return 2;
-  }
+  device::AddExitStep(FinishFrontEnd);  // runs before the call's own end
+  if (!options.wav_path.empty() && !music::StartWavCapture(options.wav_path))
+    fail("cannot write " + options.wav_path);
   device::SetProgramArguments(options.program_arguments);
   shell::RunProgram();
 }

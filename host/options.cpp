@@ -13,7 +13,33 @@ bool ParseFrames(const std::string& text, int64_t& value) {
   return !text.empty() && result.ec == std::errc() && result.ptr == end && value > 0;
 }
 
+// A time: minutes, or with a unit: 90s, 10m, 2h. 0 is none.
+bool ParseDuration(const std::string& text, int64_t& seconds) {
+  constexpr int64_t kLongest = 100000 * 60;  // more than two months
+  if (text.empty()) return false;
+  int64_t unit = 60;
+  std::string number = text;
+  switch (text.back()) {
+    case 's': unit = 1; number.pop_back(); break;
+    case 'm': unit = 60; number.pop_back(); break;
+    case 'h': unit = 3600; number.pop_back(); break;
+    default: break;
+  }
+  int64_t value = 0;
+  const char* end = number.data() + number.size();
+  const auto result = std::from_chars(number.data(), end, value);
+  if (number.empty() || result.ec != std::errc() || result.ptr != end || value < 0 || value > kLongest / unit)
+    return false;
+  seconds = value * unit;
+  return true;
+}
+
 }  // namespace
+
+int64_t IdleLimitSeconds(const HostOptions& options) {
+  if (options.idle_limit_seconds >= 0) return options.idle_limit_seconds;
+  return IsCall(options) ? kDefaultIdleLimitSeconds : 0;
+}
 
 bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
   options = HostOptions{};
@@ -69,7 +95,22 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
         error = "option --max-frames needs a positive number of frames, not '" + frames + "'";
         return false;
       }
-    } else if (name == "--cp437") options.cp437_output = true;
+    } else if (name == "--time-limit" || name == "--idle-limit") {
+      std::string text;
+      if (!take_value(text)) return false;
+      int64_t& seconds = name == "--time-limit" ? options.time_limit_seconds : options.idle_limit_seconds;
+      if (!ParseDuration(text, seconds)) {
+        error = "option " + name + " needs minutes (or 90s, 10m, 2h; 0 for none), not '" + text + "'";
+        return false;
+      }
+    } else if (name == "--inbox") {
+      if (!take_value(options.inbox_path)) return false;
+      if (options.inbox_path.empty()) {
+        error = "option --inbox needs a folder";
+        return false;
+      }
+    } else if (name == "--no-sound") options.no_sound = true;
+    else if (name == "--cp437") options.cp437_output = true;
     else if (name == "--no-blink") options.no_blink = true;
     else if (name == "--help") options.show_help = true;
     else if (name == "--version") options.show_version = true;
@@ -101,12 +142,18 @@ std::string HelpText() {
          "  --opl EMULATOR        OPL emulator: nuked (default, accurate), woody, ken (cheapest), satoh\n"
          "  --cp437               terminal: send raw code page 437 bytes (BBS clients)\n"
          "  --no-blink            terminal: show blinking text steady\n"
+         "  --no-sound            open no sound device (the level meters move all the same)\n"
+         "Calls (see README):\n"
+         "  --inbox DIR           keep every confirmed application in DIR, a file each; the run\n"
+         "                        works in a private directory of its own\n"
+         "  --time-limit TIME     end the call after TIME (minutes, or 90s, 10m, 2h)\n"
+         "  --idle-limit TIME     end the call after TIME without a key (0 none)\n"
          "  --help, --version     this text; the version\n"
          "\n"
          "Window keys: Alt+Enter full screen, F11 smooth or whole-multiple scaling, F12 screenshot.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
-         "Exit codes: 0 normal end, 255 Ctrl-Break, 100-105/150-162/2-5 run-time I/O errors,\n"
-         "2 bad host option or key script, 124 --max-frames reached.\n";
+         "Exit codes: 0 normal end, 255 Ctrl-Break (also a call's limit), 100-105/150-162/2-5\n"
+         "run-time I/O errors, 2 bad host option, key script or inbox, 124 --max-frames reached.\n";
 }
 
 std::string VersionText() { return "kovapply 0.1.0\n"; }

@@ -23,6 +23,15 @@ struct HostOptions {
   int64_t max_frames = 100000;
   bool cp437_output = false;
   bool no_blink = false;
+  // Calls: a caller of a board (--door) or over the net (--telnet), and the inbox where
+  // every confirmed application is kept (any run given one works as a call).
+  bool telnet = false;
+  std::string door_path;
+  std::string inbox_path;
+  int64_t time_limit_seconds = 0;   // 0: none
+  int64_t idle_limit_seconds = -1;  // -1: the default (10 minutes in a call, none elsewhere); 0: none
+  bool no_sound = false;
+  int64_t baud = 0;  // terminal output paced to this many bits a second; 0: as fast as it goes
   bool show_help = false;
   bool show_version = false;
   std::vector<std::string> program_arguments;  // what the program sees
@@ -30,6 +39,13 @@ struct HostOptions {
 
 // Parses argv; on a bad option returns false with a message (exit code 2).
 bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error);
+// A call (a door or telnet): where the program must run as one.
+inline bool IsCall(const HostOptions& options) { return options.telnet || !options.door_path.empty(); }
+// Works in a call directory and delivers into an inbox.
+inline bool KeepsApplications(const HostOptions& options) { return IsCall(options) || !options.inbox_path.empty(); }
+constexpr int64_t kDefaultIdleLimitSeconds = 10 * 60;
+// The idle limit in force: the option's, else 10 minutes in a call.
+int64_t IdleLimitSeconds(const HostOptions& options);
 std::string HelpText();
 std::string VersionText();
 

@@ -8,7 +8,6 @@ namespace host {
 
 namespace {
 constexpr auto kLongestLag = std::chrono::milliseconds(250);
-constexpr int64_t kFramesToEnd = 70;
 }  // namespace
 
 void RealTimePacer::Start(device::Ticks t) {
@@ -37,14 +36,15 @@ void PressCtrlBreak() {
   device::KeyUp(device::scan::kCtrl, false);
 }
 
-void EndRequest::Request(int64_t frame) {
+void EndRequest::Request(int64_t frame, int64_t frames_to_end) {
   if (requested()) return;
   frame_ = frame;
+  frames_to_end_ = frames_to_end;
   PressCtrlBreak();
 }
 
 void EndRequest::CheckAtFrame(int64_t frame) const {
-  if (requested() && frame >= frame_ + kFramesToEnd) device::Halt(255);
+  if (requested() && frame >= frame_ + frames_to_end_) device::Halt(255);
 }
 
 }  // namespace host

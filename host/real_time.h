@@ -40,13 +40,18 @@ class RealTimePacer {
 // has not ended a second (70 frames) later, the run halts with code 255.
 class EndRequest {
  public:
-  void Request(int64_t frame);  // presses Ctrl-Break the first time
+  static constexpr int64_t kFramesToEnd = 70;
+  // A call that hung up or reached a limit: the program has half a second.
+  static constexpr int64_t kFramesToEndACall = 35;
+  // Presses Ctrl-Break the first time; the run halts frames_to_end frames later.
+  void Request(int64_t frame, int64_t frames_to_end = kFramesToEnd);
   bool requested() const { return frame_ >= 0; }
   // At each frame: halts when the program did not end in time.
   void CheckAtFrame(int64_t frame) const;
 
  private:
   int64_t frame_ = -1;
+  int64_t frames_to_end_ = kFramesToEnd;
 };
 
 // Ctrl down, Break (E0 46) down and up, Ctrl up: the keyboard's Ctrl-Break.

@@ -24,6 +24,8 @@
 #include "device/scan_codes.h"
 #include "device/snapshot.h"
 #include "host/audio_output.h"
+#include "host/call.h"
+#include "host/call_limits.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
@@ -120,7 +122,10 @@ class Terminal final : public FrontEnd {
  public:
   explicit Terminal(const HostOptions& options)
       : encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
-        painter_(Style(options)) {}
+        painter_(Style(options)),
+        sound_(!options.no_sound && !IsCall(options)),
+        time_limit_seconds_(options.time_limit_seconds),
+        idle_limit_seconds_(IdleLimitSeconds(options)) {}
   ~Terminal() override { Finish(); }
 
   static TerminalStyle Style(const HostOptions& options) {
@@ -146,8 +151,8 @@ class Terminal final : public FrontEnd {
     modes_saved = true;
     leave_sequence = encoding_ == InputEncoding::kCp437 ? kLeaveSequenceCp437 : kLeaveSequence;
     // Sound from the machine the terminal runs on, unless the user sits at the other end of
-    // an SSH session (there it would play in an empty room).
-    if (!std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
+    // an SSH session or a call (there it would play in an empty room), or wants none.
+    if (sound_ && !std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       std::string audio_error;
       if (!audio_.Open(device::Now(), audio_error))
@@ -160,6 +165,7 @@ class Terminal final : public FrontEnd {
     Enter();
     if (encoding_ == InputEncoding::kUtf8) ProbeKeyboardProtocol();
     pacer_.Start(device::Now());
+    limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
     return true;
   }
 
@@ -184,6 +190,10 @@ class Terminal final : public FrontEnd {
 
   void OnFrame(int64_t frame) override {
     frame_ = frame;
+    if (const std::string reached = limits_.Check(WallUs()); !reached.empty()) {
+      CallLog(reached);
+      end_.Request(frame, EndRequest::kFramesToEndACall);
+    }
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
     if (held_ && frame >= release_frame_) ReleaseKey();
@@ -286,6 +296,7 @@ class Terminal final : public FrontEnd {
       if (n == 0 && ++empty_reads_ > 1000) input_closed_ = true;
       if (n <= 0) break;
       empty_reads_ = 0;
+      limits_.KeyArrived(WallUs());
       if (pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
       pending_.append(buffer, static_cast<size_t>(n));
     }
@@ -343,10 +354,17 @@ class Terminal final : public FrontEnd {
     return (input.revents & POLLIN) != 0;
   }
 
+  static int64_t WallUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
+  }
+
   InputEncoding encoding_;
   bool input_closed_ = false;
   int empty_reads_ = 0;
   TerminalPainter painter_;
+  bool sound_;
+  int64_t time_limit_seconds_, idle_limit_seconds_;
+  CallLimits limits_;
   RealTimePacer pacer_;
   RealTimePacer::Clock::time_point last_input_ = {};
   EndRequest end_;

@@ -55,6 +55,7 @@ std::string ScreenshotName() {
 
 class Window final : public FrontEnd {
  public:
+  explicit Window(bool sound) : sound_(sound) {}
   ~Window() override { Finish(); }
 
   bool Open(std::string& error) {
@@ -81,7 +82,8 @@ class Window final : public FrontEnd {
 
   bool Start(std::string&) override {
     std::string error;
-    if (!audio_.Open(device::Now(), error)) std::fprintf(stderr, "kovapply: no sound (%s)\n", error.c_str());
+    if (sound_ && !audio_.Open(device::Now(), error))
+      std::fprintf(stderr, "kovapply: no sound (%s)\n", error.c_str());
     std::signal(SIGHUP, OnHangUp);
     pacer_.Start(device::Now());
     return true;
@@ -307,6 +309,7 @@ class Window final : public FrontEnd {
   RealTimePacer pacer_;
   RealTimePacer::Clock::time_point last_events_ = {};
   EndRequest end_;
+  bool sound_ = true;
   AudioOutput audio_;
   // The snapshot on the screen and the one taken next (swapped by index: they are large).
   std::array<device::DisplaySnapshot, 2> snapshots_;
@@ -321,8 +324,8 @@ class Window final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeWindow(const HostOptions&, std::string& error) {
-  auto window = std::make_unique<Window>();
+std::unique_ptr<FrontEnd> MakeWindow(const HostOptions& options, std::string& error) {
+  auto window = std::make_unique<Window>(!options.no_sound);
   if (!window->Open(error)) return nullptr;
   return window;
 }

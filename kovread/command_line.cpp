@@ -48,7 +48,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
 std::string HelpText() {
   return "Usage: kovread [--json | --csv | --check] FILE...\n"
          "Shows the KOV membership applications in APPLY.KOV files: every 522-byte record\n"
-         "in each FILE (\"-\" reads standard input), in the order of the form.\n"
+         "in each FILE (\"-\" reads standard input), in the order of the form. A folder (an\n"
+         "inbox) stands for the files in it, in name order; hidden files are passed over.\n"
          "\n"
          "  (no option)   each record as labels and values\n"
          "  --json        one JSON object a line: file, record (from 1) and every field\n"

@@ -1,7 +1,9 @@
 #include "kovread/read_files.h"
 
 #include <string>
+#include <vector>
 
+#include "kovread/folder.h"
 #include "kovread/record_check.h"
 #include "kovread/record_file.h"
 #include "kovread/record_text.h"
@@ -41,7 +43,7 @@ int ReadFiles(const Options& options, std::FILE* out, std::FILE* err) {
   int status = 0;
   bool any_record = false;
   if (options.mode == OutputMode::kCsv) AppendCsvHeader(output.text());
-  for (const std::string& path : options.files) {
+  const auto read_file = [&](const std::string& path) {
     const std::string name = PrintableName(path == "-" ? "(standard input)" : path);
     bool faulty = false;
     const FileSummary summary = ReadRecordFile(path, [&](const form::ApplicationRecord& record, uint64_t index) {
@@ -73,7 +75,7 @@ int ReadFiles(const Options& options, std::FILE* out, std::FILE* err) {
       std::fflush(out);
       std::fprintf(err, "kovread: %s: cannot read: %s\n", name.c_str(), summary.error.c_str());
       status = 2;
-      continue;
+      return;
     }
     const std::vector<std::string> shape_faults = CheckFileShape(summary);
     if (options.mode == OutputMode::kCheck) {
@@ -86,6 +88,24 @@ int ReadFiles(const Options& options, std::FILE* out, std::FILE* err) {
       std::fflush(out);
       for (const std::string& fault : shape_faults) std::fprintf(err, "kovread: %s: %s\n", name.c_str(), fault.c_str());
     }
+  };
+  for (const std::string& path : options.files) {
+    if (!IsFolder(path)) {
+      read_file(path);
+      continue;
+    }
+    // A folder (an inbox) stands for the files in it, in name order.
+    std::vector<std::string> files;
+    std::string error;
+    if (!FilesInFolder(path, files, error)) {
+      output.Flush();
+      std::fflush(out);
+      std::fprintf(err, "kovread: %s: cannot read: %s\n", PrintableName(path).c_str(), error.c_str());
+      status = 2;
+    } else if (files.empty() && options.mode == OutputMode::kCheck) {
+      output.text() += PrintableName(path) + ": no files\n";
+    }
+    for (const std::string& file : files) read_file(file);
   }
   output.Flush();
   if (std::fflush(out) != 0 || std::ferror(out)) {

@@ -20,12 +20,34 @@ TEST(Options, BadOptionsSayWhy) {
       {{"kovapply", "--nope"}, "unknown option --nope"},
       {{"kovapply", "--keys"}, "--keys needs a value"},
       {{"kovapply", "--max-frames", "ten"}, "'ten'"},
+      {{"kovapply", "--inbox="}, "--inbox needs a folder"},
   };
   for (const auto& [argv, message] : cases) {
     host::HostOptions options;
     std::string error;
     EXPECT_FALSE(host::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error));
     EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+// A time is minutes, or seconds, minutes or hours with a unit; anything else is refused.
+TEST(Options, TimesOfACall) {
+  const std::pair<const char*, int64_t> good[] = {{"45", 2700}, {"90s", 90}, {"10m", 600}, {"2h", 7200}, {"0", 0}};
+  for (const auto& [text, seconds] : good) {
+    const std::string option = std::string("--idle-limit=") + text;
+    const char* argv[] = {"kovapply", option.c_str(), "--time-limit", text};
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::ParseCommandLine(4, argv, options, error)) << text << ": " << error;
+    EXPECT_EQ(options.idle_limit_seconds, seconds) << text;
+    EXPECT_EQ(options.time_limit_seconds, seconds) << text;
+  }
+  for (const char* text : {"-1", "1.5", "s", "10x", "", "99999999h", "1 m"}) {
+    const char* argv[] = {"kovapply", "--time-limit", text};
+    host::HostOptions options;
+    std::string error;
+    EXPECT_FALSE(host::ParseCommandLine(3, argv, options, error)) << text;
+    EXPECT_NE(error.find(std::string("'") + text + "'"), std::string::npos) << error;
   }
 }
 

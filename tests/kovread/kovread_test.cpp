@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -256,17 +257,41 @@ TEST_F(Kovread, CheckReportsEveryFault) {
 TEST_F(Kovread, GoesOnAfterAnUnreadableFile) {
   Write("a.kov", form_record_);
   Write("c.kov", Patched({{40, Text("Third File")}}));
-  std::filesystem::create_directory(dir_ / "b.kov");
-  const Outcome plain = Kov({"a.kov", "missing.kov", "b.kov", "c.kov"});
+  const Outcome plain = Kov({"a.kov", "missing.kov", "a.kov/b.kov", "c.kov"});
   EXPECT_EQ(plain.exit_code, 2);
   EXPECT_NE(plain.out.find("== a.kov: record 1 =="), std::string::npos);
   EXPECT_NE(plain.out.find("== c.kov: record 1 ==\nHandle:                    Third File\n"), std::string::npos);
   EXPECT_EQ(plain.err,
             "kovread: missing.kov: cannot read: No such file or directory\n"
-            "kovread: b.kov: cannot read: Is a directory\n");
+            "kovread: a.kov/b.kov: cannot read: Not a directory\n");
   const Outcome check = Kov({"--check", "a.kov", "missing.kov", "c.kov"});
   EXPECT_EQ(check.exit_code, 2);
   EXPECT_EQ(check.out, "a.kov: OK, 1 record\nc.kov: OK, 1 record\n");
+}
+
+// An inbox folder is read as its files in name order (the order the applications came
+// in); hidden files (a delivery being written) and subfolders are passed over.
+TEST_F(Kovread, ReadsAFolderAsItsFiles) {
+  std::filesystem::create_directories(dir_ / "inbox" / "old");
+  Write("inbox/20261224-101500.000-n2-p9-1.KOV", Patched({{40, Text("Second")}}));
+  Write("inbox/20261224-093000.250-n1-p7-1.KOV", Patched({{40, Text("First")}}));
+  Write("inbox/.incoming-p8-0", "half a rec");
+  Write("inbox/old/20260101-000000.000-p1-1.KOV", form_record_);
+  std::filesystem::create_directories(dir_ / "empty");
+  const Outcome json = Kov({"--json", "inbox"});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  const size_t first = json.out.find("{\"file\":\"inbox/20261224-093000.250-n1-p7-1.KOV\",\"record\":1,");
+  const size_t second = json.out.find("{\"file\":\"inbox/20261224-101500.000-n2-p9-1.KOV\",\"record\":1,");
+  ASSERT_NE(first, std::string::npos) << json.out;
+  ASSERT_NE(second, std::string::npos) << json.out;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2) << "nothing else is read";
+  const Outcome check = Kov({"--check", "inbox/", "empty"});
+  EXPECT_EQ(check.exit_code, 0);
+  EXPECT_EQ(check.out,
+            "inbox/20261224-093000.250-n1-p7-1.KOV: OK, 1 record\n"
+            "inbox/20261224-101500.000-n2-p9-1.KOV: OK, 1 record\n"
+            "empty: no files\n");
 }
 
 TEST_F(Kovread, ExitStatusOfCheck) {

@@ -1,0 +1,39 @@
+#include "kovread/folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kovread {
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FilesInFolder(const std::string& folder, std::vector<std::string>& files, std::string& error) {
+  files.clear();
+  DIR* entries = ::opendir(folder.c_str());
+  if (!entries) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (entry->d_name[0] == '.') continue;  // hidden files, and a delivery still being written
+    struct stat info {};
+    if (::fstatat(dirfd(entries), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) continue;
+    names.push_back(entry->d_name);
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) files.push_back(prefix + name);
+  return true;
+}
+
+}  // namespace kovread
