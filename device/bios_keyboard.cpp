@@ -171,12 +171,15 @@ void BiosKeyboardInterrupt() {
     // Grey keys: cursor block gives character 0; grey Enter and "/" as the main keys.
     if (code == scan::kEnter || code == scan::kSlash) key = (flags & kCtrl) ? codes.ctrl : codes.normal;
     else if (code >= scan::kHome && code <= scan::kDel) key = static_cast<int16_t>(code << 8);
+  } else if (layout_character >= 0) {
+    // The layout's character wins over Alt and Ctrl, as with a DOS keyboard driver: AltGr
+    // (the right Alt, held) and Ctrl+Alt are its shifts for the third characters. The
+    // front end gives no character for a bare Alt or Ctrl chord.
+    key = static_cast<int16_t>(code << 8 | layout_character);
   } else if (flags & kAlt) {
     key = codes.alt;
   } else if (flags & kCtrl) {
     key = codes.ctrl;
-  } else if (layout_character >= 0) {
-    key = static_cast<int16_t>(code << 8 | layout_character);
   } else {
     const bool letter = (codes.normal & 0xFF) >= 'a' && (codes.normal & 0xFF) <= 'z';
     const bool keypad = code >= scan::kHome && code <= scan::kDel;

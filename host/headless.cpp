@@ -1,20 +1,18 @@
 // The headless front end: no window, terminal or audio device; the virtual clock runs
 // as fast as the machine can. Keys come from a script acted on at frame times; dumps
-// are written when the script asks and at the end of the run.
+// are written when the script asks.
 #include <algorithm>
 #include <cstdio>
 
 #include "device/clock.h"
 #include "device/scan_codes.h"
-#include "device/snapshot.h"
 #include "device/runtime.h"
 #include "host/call.h"
 #include "host/call_limits.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
-#include "host/screenshot.h"
-#include "host/text_dump.h"
+#include "host/end_dumps.h"
 
 namespace host {
 
@@ -77,16 +75,7 @@ class Headless final : public FrontEnd {
                      [](const Action& a, const Action& b) { return a.frame < b.frame; });
   }
 
-  bool Start(std::string& error) override {
-    // Find out now, not after the run, that a dump cannot be written.
-    for (const std::string* path : {&options_.dump_text_path, &options_.dump_attributes_path,
-                                    &options_.screenshot_path}) {
-      if (path->empty()) continue;
-      if (!WriteFile(*path, "")) {
-        error = "cannot write " + *path;
-        return false;
-      }
-    }
+  bool Start(std::string&) override {
     // Headless, a call's limits count in virtual time.
     limits_.Start(options_.time_limit_seconds, IdleLimitSeconds(options_), NowUs());
     return true;
@@ -109,11 +98,7 @@ class Headless final : public FrontEnd {
     }
   }
 
-  void Finish() override {
-    if (!options_.dump_text_path.empty()) Dump(TokenKind::kDumpText, options_.dump_text_path);
-    if (!options_.dump_attributes_path.empty()) Dump(TokenKind::kDumpAttributes, options_.dump_attributes_path);
-    if (!options_.screenshot_path.empty()) Dump(TokenKind::kDumpPng, options_.screenshot_path);
-  }
+  void Finish() override {}
 
  private:
   void Run(const Action& action) {
@@ -128,19 +113,9 @@ class Headless final : public FrontEnd {
         ReleaseModifiers(action.key);
         break;
       case ActionKind::kDump:
-        Dump(action.dump, action.path);
+        WriteDump(action.dump, action.path);
         break;
     }
-  }
-
-  void Dump(TokenKind kind, const std::string& path) {
-    device::TakeSnapshot(snapshot_);
-    bool written = false;
-    std::string error = "cannot write " + path;
-    if (kind == TokenKind::kDumpText) written = WriteFile(path, TextDump(snapshot_));
-    else if (kind == TokenKind::kDumpAttributes) written = WriteFile(path, AttributeDump(snapshot_));
-    else written = WriteScreenshot(snapshot_, path, error);
-    if (!written) std::fprintf(stderr, "kovapply: %s\n", error.c_str());
   }
 
   static int64_t NowUs() { return device::MicrosecondsFromTicks(device::Now()); }
@@ -150,7 +125,6 @@ class Headless final : public FrontEnd {
   std::vector<Action> actions_;
   size_t next_ = 0;
   EndRequest end_request_;
-  device::DisplaySnapshot snapshot_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "device/runtime.h"
 #include "host/call.h"
 #include "host/dos_prompt.h"
+#include "host/end_dumps.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
@@ -23,6 +24,8 @@ namespace {
 
 std::unique_ptr<host::FrontEnd> front_end;
 
+host::HostOptions options;
+
 void FinishFrontEnd() {
   if (front_end) front_end->Finish();
 }
@@ -33,6 +36,8 @@ void MakeAbsolute(std::string& path) {
   char here[4096];
   if (getcwd(here, sizeof here)) path = std::string(here) + "/" + path;
 }
+
+void WriteEndDumps() { host::WriteEndDumps(options); }
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -66,7 +71,6 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
 
 int main(int argc, char** argv) {
   host::InstallEndSignals();  // before anything else: a signal during start-up is not lost
-  host::HostOptions options;
   std::string error;
   if (!host::ParseCommandLine(argc, argv, options, error)) {
     std::fprintf(stderr, "kovapply: %s\n", error.c_str());
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
     // Records go to the inbox; in a call without one, to the directory it was started in.
     if (!host::BeginCall(options.inbox_path.empty() ? "." : options.inbox_path, 0, error)) fail(error);
   }
+  if (!host::CheckEndDumps(options, error)) fail(error);
   front_end = ChooseFrontEnd(options, std::move(script), error);
   if (!front_end) fail(error);
   device::PowerOn();
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
   if (!front_end->Start(error)) fail(error);
   device::AttachHost(front_end.get());
   device::AddExitStep(FinishFrontEnd);  // runs before the call's own end
+  device::AddExitStep(WriteEndDumps);   // what the display showed when the run ended, before that
   if (!options.wav_path.empty() && !music::StartWavCapture(options.wav_path))
     fail("cannot write " + options.wav_path);
   device::SetProgramArguments(options.program_arguments);

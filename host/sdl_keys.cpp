@@ -95,4 +95,17 @@ bool IsTypingKey(const PcKey& key) {
          s == scan::kSpace || s == scan::kInternational;
 }
 
+namespace {
+// Case pairs of Latin-1 (ASCII, and A grave to thorn but the multiplication sign): the
+// letters of the layouts' letter keys.
+char32_t Lower(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c; }
+char32_t Upper(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 0x20 : c; }
+}  // namespace
+
+bool IsLayoutCharacterOfChord(char32_t typed, char32_t key_character, bool shift) {
+  if (Lower(typed) == Lower(key_character)) return false;  // the key's own (Caps Lock may change its case)
+  const bool letter = Lower(key_character) != Upper(key_character);
+  return !shift || letter;  // a shifted letter is the capital; other shifted characters are not known
+}
+
 }  // namespace host

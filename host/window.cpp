@@ -259,9 +259,14 @@ class Window final : public FrontEnd {
     std::string text;
     if (IsTypingKey(pc_key) && TakeTextInput(text)) {
       size_t pos = 0;
-      const int cp437 = device::UnicodeToCp437(device::DecodeUtf8(text, pos));
-      if (cp437 < 0) return;  // a character code page 437 does not have: the key does nothing
-      layout_character = static_cast<int16_t>(cp437);
+      const char32_t typed = device::DecodeUtf8(text, pos);
+      const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+      const bool chord = (alt || ctrl) && !IsLayoutCharacterOfChord(typed, SDL_GetKeyFromScancode(code), shift);
+      if (!chord) {
+        const int cp437 = device::UnicodeToCp437(typed);
+        if (cp437 < 0) return;  // a character code page 437 does not have: the key does nothing
+        layout_character = static_cast<int16_t>(cp437);
+      }
     } else if (IsTypingKey(pc_key) && !ctrl && !(key.keysym.mod & KMOD_LALT)) {
       return;  // a dead key or a key the layout gives no character for
     }

@@ -11,8 +11,9 @@ packages=(
   console-data
 )
 if [ "${1:-}" = "--test" ]; then
-  # Tools the tests use when present: the reference HSC player, sox, a virtual X server.
-  packages+=(adplay sox xvfb xauth tmux clang libclang-rt-14-dev)
+  # Tools the tests use when present: the reference HSC player, sox, a virtual X server
+  # with keyboard layouts and xdotool to type into it.
+  packages+=(adplay sox xvfb xauth x11-xkb-utils xkb-data xdotool tmux clang libclang-rt-14-dev)
 fi
 
 missing=()

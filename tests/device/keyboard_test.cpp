@@ -45,6 +45,8 @@ TEST_F(KeyboardTest, BiosTranslatesMakeCodesToKeyWords) {
       {{{scan::kF1, false}}, -1, 0x3B00},                 // F1
       {{{scan::kInternational, false}}, 0x82, 0x5682},               // the layout's é
       {{{scan::kLeftShift, false}, {scan::kP, false}}, -1, 0x1950},  // Shift+P: "P", 50h like Down
+      {{{scan::kAlt, true}, {scan::kQ, false}}, '@', 0x1040},  // AltGr+Q of a German layout: "@"
+      {{{scan::kCtrl, false}, {scan::kAlt, false}, {scan::kDigit7, false}}, '{', 0x087B},  // Ctrl+Alt+7 there: "{"
   };
   int64_t frame = 1;
   for (const Case& c : cases) {
