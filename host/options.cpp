@@ -157,6 +157,7 @@ std::string HelpText() {
          "run-time I/O errors, 2 bad host option, key script or inbox, 124 --max-frames reached.\n";
 }
 
-std::string VersionText() { return "kovapply 0.1.0\n"; }
+// KOV_VERSION comes from the build (the project version in CMakeLists.txt).
+std::string VersionText() { return "kovapply " KOV_VERSION "\n"; }
 
 }  // namespace host

@@ -1,9 +1,5 @@
 #include "kovread/command_line.h"
 
-#ifndef KOVREAD_VERSION
-#define KOVREAD_VERSION "0"
-#endif
-
 namespace kovread {
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, Options& options, std::string& error) {
@@ -57,7 +53,7 @@ std::string HelpText() {
          "  --check       report every fault: a size that is not whole records, a length\n"
          "                byte above its field's maximum, an answer that is not y/Y/n/N\n"
          "                (y/Y for the last), board fields or groups filled after a no\n"
-         "  --help        this text\n"
+         "  -h, --help    this text\n"
          "  --version     the version\n"
          "\n"
          "Text is code page 437, written as UTF-8; control codes show as their screen\n"
@@ -67,6 +63,6 @@ std::string HelpText() {
          "(kovread goes on with the next file) or the command line is wrong.\n";
 }
 
-std::string VersionText() { return "kovread " KOVREAD_VERSION "\n"; }
+std::string VersionText() { return "kovread " KOV_VERSION "\n"; }
 
 }  // namespace kovread

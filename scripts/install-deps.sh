@@ -10,10 +10,17 @@ packages=(
   # the VGA's 8x16 shapes (default8x16), which the adapter's font is built from
   console-data
 )
+# What make deb needs: dpkg-buildflags and dpkg-shlibdeps, and file, which CPack asks.
+deb_packages=(dpkg-dev file)
+if [ "${1:-}" = "--deb" ]; then
+  packages+=("${deb_packages[@]}")
+fi
 if [ "${1:-}" = "--test" ]; then
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server
   # with keyboard layouts and xdotool to type into it.
   packages+=(adplay sox xvfb xauth x11-xkb-utils xkb-data xdotool tmux clang libclang-rt-14-dev)
+  # The package's tests: make deb, lintian, the desktop entry's and the man pages' checkers.
+  packages+=("${deb_packages[@]}" lintian desktop-file-utils man-db groff-base)
 fi
 
 missing=()

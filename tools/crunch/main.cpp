@@ -8,6 +8,11 @@
 //       --blank ROWS COLUMNS            blanks in attribute 07h (e.g. --blank 3-17 19-58)
 //       --write ROW COLUMN ATTR TEXT    a text in an attribute (hex), as the console would
 //       --rows                          report the bytes each row of the next pictures takes
+//   crunch --icon OUT.png SIZE ROWS COLUMNS COLUMNS COLUMNS ART
+//       a square RGBA icon of SIZE pixels from three letters of the drawn picture (the
+//       cells ROWS x each COLUMNS): the first two side by side, the third under them, on
+//       a black tile with rounded corners
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,10 +22,12 @@
 #include "device/cp437.h"
 #include "device/display.h"
 #include "device/machine.h"
+#include "host/png_writer.h"
 #include "screens/decoder.h"
 #include "tools/crunch/art.h"
 #include "tools/crunch/cruncher.h"
 #include "tools/crunch/generated_source.h"
+#include "tools/crunch/icon.h"
 #include "tools/crunch/preview.h"
 
 namespace {
@@ -29,7 +36,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: crunch --output FILE.cpp ART...\n"
                "       crunch --check ART...\n"
-               "       crunch --preview OUT.png [--rows | --blank ROWS COLUMNS | --write ROW COLUMN ATTR TEXT | ART]...\n");
+               "       crunch --preview OUT.png [--rows | --blank ROWS COLUMNS | --write ROW COLUMN ATTR TEXT | ART]...\n"
+               "       crunch --icon OUT.png SIZE ROWS COLUMNS COLUMNS COLUMNS ART\n");
   return 2;
 }
 
@@ -125,12 +133,47 @@ int Preview(int argc, char** argv) {
   return 0;
 }
 
+int Icon(int argc, char** argv) {
+  if (argc != 9) return Usage();
+  const int size = std::atoi(argv[3]);
+  std::array<crunch::CellBox, 3> letters;
+  int first_row = 0, last_row = 0;
+  if (!ParseRange(argv[4], first_row, last_row) || first_row < 1 || last_row > 25 || first_row > last_row)
+    return Usage();
+  for (size_t i = 0; i < letters.size(); ++i) {
+    crunch::CellBox& box = letters[i];
+    box.first_row = first_row;
+    box.last_row = last_row;
+    if (!ParseRange(argv[5 + i], box.first_column, box.last_column) || box.first_column < 1 ||
+        box.last_column > 80 || box.first_column > box.last_column)
+      return Usage();
+  }
+  if (letters[1].first_column <= letters[0].last_column) return Usage();
+  device::PowerOn();
+  crunch::Picture picture;
+  if (!Load(argv[8], true, picture)) return 1;
+  screens::DrawScreenImage(picture.crunched.bytes.data(), static_cast<uint16_t>(picture.art.offset),
+                           static_cast<uint16_t>(picture.crunched.bytes.size()));
+  const crunch::Square square = crunch::LettersOnTile(crunch::RenderPage(), letters);
+  if (size < 1 || size > square.side) {
+    std::fprintf(stderr, "crunch: an icon of %s pixels: the letters make a square of %d\n", argv[3], square.side);
+    return 2;
+  }
+  std::string error;
+  if (!host::WritePngWithAlpha(argv[2], crunch::ScaleDown(square, size), size, size, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string mode = argv[1];
   if (mode == "--preview") return Preview(argc, argv);
+  if (mode == "--icon") return Icon(argc, argv);
   if (mode != "--output" && mode != "--check") return Usage();
   int first = mode == "--output" ? 3 : 2;
   const bool rows = mode == "--check" && std::string(argv[first]) == "--rows";

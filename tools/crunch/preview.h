@@ -2,11 +2,23 @@
 // colour text: 9x16 cells, the ninth dot of C0h-DFh repeating the eighth, the standard
 // 16-colour palette, blinking cells in their visible phase.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "device/display.h"
 
 namespace crunch {
 
-// Writes rows 1-25 of the emulated video memory to path; false with a message on failure.
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 16;
+constexpr int kPageWidth = device::kTextColumns * kCellWidth;
+constexpr int kPageHeight = device::kTextRows * kCellHeight;
+
+// Rows 1-25 of the emulated video memory as kPageWidth x kPageHeight pixels 0xFFRRGGBB.
+std::vector<uint32_t> RenderPage();
+
+// Writes RenderPage() to path; false with a message on failure.
 bool WritePreview(const std::string& path, std::string& error);
 
 }  // namespace crunch
