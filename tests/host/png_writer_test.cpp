@@ -60,6 +60,15 @@ TEST(PngEncoding, BitDepthFollowsTheColourCount) {
   }
 }
 
+TEST(PngEncoding, AlphaImagesKeepEveryPixelsAlpha) {
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 23 * 5; ++i) pixels.push_back((i * 37 % 256) << 24 | i * 0x030507u);
+  const testing_support::DecodedPng d = DecodePng(host::EncodePngWithAlpha(pixels, 23, 5));
+  EXPECT_EQ(d.colour_type, 6);
+  EXPECT_EQ(d.bits, 8);
+  EXPECT_EQ(d.pixels, pixels);
+}
+
 TEST(Deflate, StreamsThatStressTheMatcherInflateToTheirInput) {
   std::mt19937 random(7);
   std::vector<std::vector<uint8_t>> inputs;

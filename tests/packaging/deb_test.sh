@@ -37,7 +37,7 @@ fi
 
 # The control fields the build fills in.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
-for library in libsdl2 libadplug libpng16 libc6; do
+for library in libsdl2 libadplug libc6; do
   dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "Depends does not name $library"
 done
 

@@ -49,7 +49,8 @@ DecodedPng DecodePng(const std::vector<uint8_t>& png) {
     }
     at += 12 + length;
   }
-  const size_t row_bytes = d.colour_type == 3 ? (static_cast<size_t>(d.width) * d.bits + 7) / 8 : d.width * 3u;
+  const size_t channels = d.colour_type == 6 ? 4 : 3;
+  const size_t row_bytes = d.colour_type == 3 ? (static_cast<size_t>(d.width) * d.bits + 7) / 8 : d.width * channels;
   const std::vector<uint8_t> raw = Inflate(idat, (row_bytes + 1) * d.height);
   EXPECT_EQ(raw.size(), (row_bytes + 1) * d.height);
   if (raw.size() != (row_bytes + 1) * d.height) return d;
@@ -59,6 +60,11 @@ DecodedPng DecodePng(const std::vector<uint8_t>& png) {
     for (int x = 0; x < d.width; ++x) {
       if (d.colour_type == 2) {
         d.pixels.push_back(0xFF000000u | row[1 + x * 3] << 16 | row[2 + x * 3] << 8 | row[3 + x * 3]);
+        continue;
+      }
+      if (d.colour_type == 6) {
+        const uint8_t* p = &row[1 + x * 4];
+        d.pixels.push_back(static_cast<uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2]);
         continue;
       }
       const int bit = x * d.bits;

@@ -10,7 +10,7 @@ namespace testing_support {
 
 struct DecodedPng {
   int width = 0, height = 0, bits = 0, colour_type = 0;
-  std::vector<uint32_t> pixels;  // 0xFFRRGGBB, row by row
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB (0xFF... but for RGBA), row by row
 };
 
 DecodedPng DecodePng(const std::vector<uint8_t>& png);
