@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bench/menu_setup.h"
-#include "device/snapshot.h"
+#include "device/display_model.h"
 #include "host/rasterizer.h"
 #include "host/terminal_frame.h"
 #include "host/terminal_painter.h"
@@ -25,8 +25,8 @@ void StartMenu() {
 
 void RasterizeMenuFrame(benchmark::State& state) {
   StartMenu();
-  device::DisplaySnapshot snapshot;
-  device::TakeSnapshot(snapshot);
+  device::DisplayModel snapshot;
+  snapshot.Sample();
   host::Pixels pixels;
   for (auto _ : state) {
     host::Rasterize(snapshot, pixels);
@@ -51,8 +51,8 @@ BENCHMARK(CopyScreenImage)->Unit(benchmark::kMicrosecond);
 // on the menu, over 200 frames of them.
 void ScaleMenuChanges(benchmark::State& state) {
   StartMenu();
-  device::DisplaySnapshot before, after;
-  device::TakeSnapshot(before);
+  device::DisplayModel before, after;
+  before.Sample();
   host::Pixels pixels;
   host::Rasterize(before, pixels);
   host::Scaler scaler;
@@ -61,7 +61,7 @@ void ScaleMenuChanges(benchmark::State& state) {
   std::vector<host::ImageAreas> frames(200);
   for (host::ImageAreas& areas : frames) {
     shell::RunMenuFrame();
-    device::TakeSnapshot(after);
+    after.Sample();
     host::ChangedAreas(before, after, areas);
     before = after;
   }
@@ -107,10 +107,10 @@ void TerminalMenuFrame(benchmark::State& state) {
   host::TerminalStyle style;
   style.depth = static_cast<host::ColourDepth>(state.range(0));
   host::TerminalPainter painter(style);
-  device::DisplaySnapshot snapshot;
+  device::DisplayModel snapshot;
   host::TerminalFrame frame, previous;
   std::string out;
-  device::TakeSnapshot(snapshot);
+  snapshot.Sample();
   host::BuildTerminalFrame(snapshot, frame);
   painter.Paint(frame, out);
   const size_t full_repaint = out.size();
@@ -118,7 +118,7 @@ void TerminalMenuFrame(benchmark::State& state) {
   for (auto _ : state) {
     shell::RunMenuFrame();
     previous = frame;
-    device::TakeSnapshot(snapshot);
+    snapshot.Sample();
     host::BuildTerminalFrame(snapshot, frame);
     out.clear();
     painter.Paint(frame, out);

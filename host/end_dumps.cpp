@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "device/snapshot.h"
+#include "device/display_model.h"
 #include "host/screenshot.h"
 #include "host/text_dump.h"
 
@@ -22,13 +22,13 @@ constexpr EndDump kEndDumps[] = {{TokenKind::kDumpText, &HostOptions::dump_text_
 }  // namespace
 
 void WriteDump(TokenKind kind, const std::string& path) {
-  static device::DisplaySnapshot snapshot;  // large: not on the stack
-  device::TakeSnapshot(snapshot);
+  static device::DisplayModel display;  // large: not on the stack
+  display.Sample();
   bool written = false;
   std::string error = "cannot write " + path;
-  if (kind == TokenKind::kDumpText) written = WriteFile(path, TextDump(snapshot));
-  else if (kind == TokenKind::kDumpAttributes) written = WriteFile(path, AttributeDump(snapshot));
-  else written = WriteScreenshot(snapshot, path, error);
+  if (kind == TokenKind::kDumpText) written = WriteFile(path, TextDump(display));
+  else if (kind == TokenKind::kDumpAttributes) written = WriteFile(path, AttributeDump(display));
+  else written = WriteScreenshot(display, path, error);
   if (!written) std::fprintf(stderr, "kovapply: %s\n", error.c_str());
 }
 

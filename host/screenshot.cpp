@@ -5,9 +5,9 @@
 
 namespace host {
 
-bool WriteScreenshot(const device::DisplaySnapshot& snapshot, const std::string& path, std::string& error) {
+bool WriteScreenshot(const device::DisplayModel& display, const std::string& path, std::string& error) {
   Pixels pixels;
-  Rasterize(snapshot, pixels);
+  Rasterize(display, pixels);
   return WritePng(path, pixels, kScreenWidth, kScreenHeight, error);
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "device/snapshot.h"
+#include "device/display_model.h"
 
 namespace host {
-bool WriteScreenshot(const device::DisplaySnapshot& snapshot, const std::string& path, std::string& error);
+bool WriteScreenshot(const device::DisplayModel& display, const std::string& path, std::string& error);
 }

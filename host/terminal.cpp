@@ -22,7 +22,7 @@
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "device/scan_codes.h"
-#include "device/snapshot.h"
+#include "device/display_model.h"
 #include "host/audio_output.h"
 #include "host/call.h"
 #include "host/call_limits.h"
@@ -198,8 +198,8 @@ class Terminal final : public FrontEnd {
     pacer_.HoldBack(audio_.Feed(device::Now()));
     if (held_ && frame >= release_frame_) ReleaseKey();
     HandleSignals();
-    device::TakeSnapshot(snapshot_);
-    BuildTerminalFrame(snapshot_, terminal_frame_);
+    display_.Sample();
+    BuildTerminalFrame(display_, terminal_frame_);
     Draw();
   }
 
@@ -369,7 +369,7 @@ class Terminal final : public FrontEnd {
   RealTimePacer::Clock::time_point last_input_ = {};
   EndRequest end_;
   AudioOutput audio_;
-  device::DisplaySnapshot snapshot_;
+  device::DisplayModel display_;
   TerminalFrame terminal_frame_;
   std::string out_;
   int columns_ = 80, rows_ = 25;

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "device/snapshot.h"
+#include "device/display_model.h"
 
 namespace host {
 
@@ -33,8 +33,8 @@ struct TerminalFrame {
 };
 
 // The row of cells (counted from the start address) terminal row 0-24 shows.
-int TerminalRowSource(const device::DisplaySnapshot& snapshot, int terminal_row);
+int TerminalRowSource(const device::DisplayModel& display, int terminal_row);
 
-void BuildTerminalFrame(const device::DisplaySnapshot& snapshot, TerminalFrame& frame);
+void BuildTerminalFrame(const device::DisplayModel& display, TerminalFrame& frame);
 
 }  // namespace host

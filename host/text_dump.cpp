@@ -6,24 +6,24 @@
 
 namespace host {
 
-std::string TextDump(const device::DisplaySnapshot& snapshot) {
+std::string TextDump(const device::DisplayModel& display) {
   std::string out;
   out.reserve(25 * 81 * 3);
   for (int row = 0; row < device::kTextRows; ++row) {
     for (int column = 0; column < device::kTextColumns; ++column)
-      device::AppendUtf8(out, device::Cp437ToUnicode(device::ShownCharacter(snapshot, column, row)));
+      device::AppendUtf8(out, device::Cp437ToUnicode(display.Cell(row, column).code));
     out += '\n';
   }
   return out;
 }
 
-std::string AttributeDump(const device::DisplaySnapshot& snapshot) {
+std::string AttributeDump(const device::DisplayModel& display) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(25 * 161);
   for (int row = 0; row < device::kTextRows; ++row) {
     for (int column = 0; column < device::kTextColumns; ++column) {
-      const uint8_t attribute = device::ShownAttribute(snapshot, column, row);
+      const uint8_t attribute = display.Cell(row, column).attribute;
       out += kHex[attribute >> 4];
       out += kHex[attribute & 15];
     }

@@ -3,14 +3,14 @@
 #pragma once
 #include <string>
 
-#include "device/snapshot.h"
+#include "device/display_model.h"
 
 namespace host {
 
 // 25 lines of 80 characters, code page 437 mapped to Unicode (UTF-8), 00h as a blank.
-std::string TextDump(const device::DisplaySnapshot& snapshot);
+std::string TextDump(const device::DisplayModel& display);
 // 25 lines of 80 two-digit upper-case hexadecimal attribute bytes.
-std::string AttributeDump(const device::DisplaySnapshot& snapshot);
+std::string AttributeDump(const device::DisplayModel& display);
 // Writes text to path; false (with errno set) when it cannot.
 bool WriteFile(const std::string& path, const std::string& text);
 

@@ -20,7 +20,7 @@
 #include "device/machine.h"
 #include "device/runtime.h"
 #include "device/scan_codes.h"
-#include "device/snapshot.h"
+#include "device/display_model.h"
 #include "host/audio_output.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
@@ -108,8 +108,8 @@ class Window final : public FrontEnd {
   void OnFrame(int64_t frame) override {
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
-    device::DisplaySnapshot& next = snapshots_[1 - shown_index_];
-    device::TakeSnapshot(next);
+    device::DisplayModel& next = displays_[1 - shown_index_];
+    next.Sample();
     if (shown_any_) ChangedAreas(shown(), next, areas_);
     else areas_.assign(1, ImageArea{});
     if (!areas_.empty()) {
@@ -316,10 +316,10 @@ class Window final : public FrontEnd {
   EndRequest end_;
   bool sound_ = true;
   AudioOutput audio_;
-  // The snapshot on the screen and the one taken next (swapped by index: they are large).
-  std::array<device::DisplaySnapshot, 2> snapshots_;
+  // The frame on the screen and the one sampled next (swapped by index: they are large).
+  std::array<device::DisplayModel, 2> displays_;
   int shown_index_ = 0;
-  const device::DisplaySnapshot& shown() const { return snapshots_[static_cast<size_t>(shown_index_)]; }
+  const device::DisplayModel& shown() const { return displays_[static_cast<size_t>(shown_index_)]; }
   bool shown_any_ = false;
   Pixels pixels_;
   bool screenshot_wanted_ = false;

@@ -6,6 +6,7 @@
 
 namespace {
 
+using device::DisplayModel;
 using device::DisplaySnapshot;
 using host::Pixels;
 
@@ -17,19 +18,19 @@ uint8_t GlyphByte(int code, int scan) { return static_cast<uint8_t>(code * 7 + s
 DisplaySnapshot MakeSnapshot() {
   DisplaySnapshot s;
   const uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-  for (int i = 0; i < 16; ++i) s.palette[static_cast<size_t>(i)] = palette[i];
+  for (int i = 0; i < 16; ++i) s.attribute.palette[static_cast<size_t>(i)] = palette[i];
   for (int i = 0; i < 256; ++i) {
-    s.dac[static_cast<size_t>(i) * 3] = static_cast<uint8_t>(i & 0x3F);
-    s.dac[static_cast<size_t>(i) * 3 + 1] = static_cast<uint8_t>((i * 5) & 0x3F);
-    s.dac[static_cast<size_t>(i) * 3 + 2] = static_cast<uint8_t>((i * 11) & 0x3F);
+    s.dac.rgb[static_cast<size_t>(i) * 3] = static_cast<uint8_t>(i & 0x3F);
+    s.dac.rgb[static_cast<size_t>(i) * 3 + 1] = static_cast<uint8_t>((i * 5) & 0x3F);
+    s.dac.rgb[static_cast<size_t>(i) * 3 + 2] = static_cast<uint8_t>((i * 11) & 0x3F);
   }
   for (int code = 0; code < 256; ++code)
     for (int scan = 0; scan < 32; ++scan)
       s.font[static_cast<size_t>(code * 32 + scan)] = GlyphByte(code, scan);
-  s.crtc[0x09] = 0x4F;  // 16 scan lines a row
-  s.crtc[0x0A] = 0x20;  // cursor off
-  s.crtc[0x0B] = 0x0F;
-  s.attribute_mode = 0x0C;  // line graphics, blink
+  s.crtc.regs[0x09] = 0x4F;  // 16 scan lines a row
+  s.crtc.regs[0x0A] = 0x20;  // cursor off
+  s.crtc.regs[0x0B] = 0x0F;
+  s.attribute.mode_control = 0x0C;  // line graphics, blink
   return s;
 }
 
@@ -56,34 +57,36 @@ uint8_t Dots(const Pixels& p, int column, int y, uint32_t fg) {
 
 Pixels Draw(const DisplaySnapshot& s) {
   Pixels p;
-  host::Rasterize(s, p);
+  host::Rasterize(DisplayModel(s), p);
   return p;
 }
 
+uint32_t Colour(const DisplaySnapshot& s, int colour) { return DisplayModel(s).TextColour(colour); }
+
 TEST(Dac, SixBitsScaleToEightAsTheMonitorShowsThem) {
   for (int v = 0; v < 64; ++v)
-    EXPECT_EQ(host::DacTo8Bits(static_cast<uint8_t>(v)), static_cast<int>(std::lround(v * 255.0 / 63.0))) << v;
+    EXPECT_EQ(device::DacTo8Bits(static_cast<uint8_t>(v)), static_cast<int>(std::lround(v * 255.0 / 63.0))) << v;
 }
 
 TEST(Rasterizer, ColoursGoThroughPaletteColourSelectPelMaskAndDac) {
   DisplaySnapshot s = MakeSnapshot();
-  s.dac[0x3E * 3] = 63;
-  s.dac[0x3E * 3 + 1] = 32;
-  s.dac[0x3E * 3 + 2] = 0;
-  EXPECT_EQ(host::TextColour(s, 14), 0xFFFF8200u);  // yellow through palette 3Eh
-  s.palette[14] = 0x05;
-  EXPECT_EQ(host::TextColour(s, 14), host::TextColour(s, 5));
-  s.color_select = 0x04;  // DAC index bit 6
-  s.dac[0x45 * 3] = 10;
-  EXPECT_EQ(host::TextColour(s, 14) >> 16 & 0xFF, host::DacTo8Bits(10));
-  s.attribute_mode |= 0x80;  // bits 4-5 from colour select
-  s.color_select = 0x01;
-  s.palette[14] = 0x3E;  // -> 0Eh | 10h = 1Eh
-  EXPECT_EQ(host::TextColour(s, 14) >> 16 & 0xFF, host::DacTo8Bits(0x1E));
-  s.attribute_mode &= 0x7F;
-  s.color_select = 0;
-  s.pel_mask = 0x0F;  // 3Eh -> 0Eh
-  EXPECT_EQ(host::TextColour(s, 14) >> 16 & 0xFF, host::DacTo8Bits(0x0E));
+  s.dac.rgb[0x3E * 3] = 63;
+  s.dac.rgb[0x3E * 3 + 1] = 32;
+  s.dac.rgb[0x3E * 3 + 2] = 0;
+  EXPECT_EQ(Colour(s, 14), 0xFFFF8200u);  // yellow through palette 3Eh
+  s.attribute.palette[14] = 0x05;
+  EXPECT_EQ(Colour(s, 14), Colour(s, 5));
+  s.attribute.color_select = 0x04;  // DAC index bit 6
+  s.dac.rgb[0x45 * 3] = 10;
+  EXPECT_EQ(Colour(s, 14) >> 16 & 0xFF, device::DacTo8Bits(10));
+  s.attribute.mode_control |= 0x80;  // bits 4-5 from colour select
+  s.attribute.color_select = 0x01;
+  s.attribute.palette[14] = 0x3E;  // -> 0Eh | 10h = 1Eh
+  EXPECT_EQ(Colour(s, 14) >> 16 & 0xFF, device::DacTo8Bits(0x1E));
+  s.attribute.mode_control &= 0x7F;
+  s.attribute.color_select = 0;
+  s.dac.pel_mask = 0x0F;  // 3Eh -> 0Eh
+  EXPECT_EQ(Colour(s, 14) >> 16 & 0xFF, device::DacTo8Bits(0x0E));
 }
 
 TEST(Rasterizer, NinthDotRepeatsTheEighthOnlyForLineGraphicsCodes) {
@@ -98,15 +101,15 @@ TEST(Rasterizer, NinthDotRepeatsTheEighthOnlyForLineGraphicsCodes) {
   };
   for (const Case& c : cases) {
     DisplaySnapshot s = MakeSnapshot();
-    s.attribute_mode = c.line_graphics ? 0x0C : 0x08;
+    s.attribute.mode_control = c.line_graphics ? 0x0C : 0x08;
     for (int scan = 0; scan < 16; ++scan) s.font[c.code * 32u + static_cast<size_t>(scan)] = scan == 8 ? 0xFF : 0xFE;
     PutCell(s, 0, c.code, 0x1E);
     const Pixels p = Draw(s);
-    const uint32_t fg = host::TextColour(s, 14), bg = host::TextColour(s, 1);
+    const uint32_t fg = Colour(s, 14), bg = Colour(s, 1);
     EXPECT_EQ(Pixel(p, 7, 8), fg);
     EXPECT_EQ(Pixel(p, 8, 8), c.ninth_drawn ? fg : bg) << std::hex << int(c.code) << " " << c.line_graphics;
     EXPECT_EQ(Pixel(p, 8, 7), bg) << "8th dot clear: no 9th dot";
-    EXPECT_EQ(Pixel(p, 9, 8), host::TextColour(s, 0)) << "next cell untouched";
+    EXPECT_EQ(Pixel(p, 9, 8), Colour(s, 0)) << "next cell untouched";
   }
 }
 
@@ -144,9 +147,9 @@ TEST(Rasterizer, RowsFollowStartAddressPresetRowScanAndMaximumScanLine) {
     FillCells(s, 0x07);
     s.start_address = c.start;
     s.preset_row_scan = c.preset;
-    s.crtc[0x09] = static_cast<uint8_t>(0x40 | c.max_scan);
+    s.crtc.regs[0x09] = static_cast<uint8_t>(0x40 | c.max_scan);
     const Pixels p = Draw(s);
-    EXPECT_EQ(Dots(p, c.column, c.y, host::TextColour(s, 7)), GlyphByte(c.expected_cell & 0xFF, c.expected_scan))
+    EXPECT_EQ(Dots(p, c.column, c.y, Colour(s, 7)), GlyphByte(c.expected_cell & 0xFF, c.expected_scan))
         << c.name;
   }
 }
@@ -155,12 +158,12 @@ TEST(Rasterizer, LatchedStartAddressIsUsedNotTheRegister) {
   DisplaySnapshot s = MakeSnapshot();
   FillCells(s, 0x07);
   s.start_address = 80;
-  s.crtc[0x0C] = 0;
-  s.crtc[0x0D] = 0;  // written during the frame, shown from the next
+  s.crtc.regs[0x0C] = 0;
+  s.crtc.regs[0x0D] = 0;  // written during the frame, shown from the next
   s.preset_row_scan = 0;
-  s.crtc[0x08] = 7;
+  s.crtc.regs[0x08] = 7;
   const Pixels p = Draw(s);
-  EXPECT_EQ(Dots(p, 0, 0, host::TextColour(s, 7)), GlyphByte(80, 0));
+  EXPECT_EQ(Dots(p, 0, 0, Colour(s, 7)), GlyphByte(80, 0));
 }
 
 TEST(Rasterizer, BlinkHidesForegroundEvery16FramesAndLimitsBackground) {
@@ -176,13 +179,13 @@ TEST(Rasterizer, BlinkHidesForegroundEvery16FramesAndLimitsBackground) {
   };
   for (const Case& c : cases) {
     DisplaySnapshot s = MakeSnapshot();
-    s.attribute_mode = c.blink_enabled ? 0x0C : 0x04;
+    s.attribute.mode_control = c.blink_enabled ? 0x0C : 0x04;
     s.frame = c.frame;
     PutCell(s, 0, 0xDB, 0x9E);  // yellow on light blue, blinking
     for (int scan = 0; scan < 16; ++scan) s.font[0xDB * 32 + static_cast<size_t>(scan)] = 0xF0;
     const Pixels p = Draw(s);
-    const uint32_t bg = host::TextColour(s, c.background);
-    EXPECT_EQ(Pixel(p, 0, 3), c.foreground_shown ? host::TextColour(s, 14) : bg) << c.blink_enabled << c.frame;
+    const uint32_t bg = Colour(s, c.background);
+    EXPECT_EQ(Pixel(p, 0, 3), c.foreground_shown ? Colour(s, 14) : bg) << c.blink_enabled << c.frame;
     EXPECT_EQ(Pixel(p, 5, 3), bg) << c.blink_enabled << c.frame;
   }
 }
@@ -212,16 +215,16 @@ TEST(Rasterizer, CursorShapesAndBlink) {
     DisplaySnapshot s = MakeSnapshot();
     for (int cell = 0; cell < 2000; ++cell) PutCell(s, cell, 0x00, 0x1E);
     for (int scan = 0; scan < 32; ++scan) s.font[static_cast<size_t>(scan)] = 0;  // code 00h blank
-    s.crtc[0x09] = static_cast<uint8_t>(0x40 | c.max_scan);
-    s.crtc[0x0A] = c.start;
-    s.crtc[0x0B] = c.end;
+    s.crtc.regs[0x09] = static_cast<uint8_t>(0x40 | c.max_scan);
+    s.crtc.regs[0x0A] = c.start;
+    s.crtc.regs[0x0B] = c.end;
     const int cursor_cell = 3 * 80 + 10;
-    s.crtc[0x0E] = static_cast<uint8_t>(cursor_cell >> 8);
-    s.crtc[0x0F] = static_cast<uint8_t>(cursor_cell & 0xFF);
+    s.crtc.regs[0x0E] = static_cast<uint8_t>(cursor_cell >> 8);
+    s.crtc.regs[0x0F] = static_cast<uint8_t>(cursor_cell & 0xFF);
     s.frame = c.frame;
     const Pixels p = Draw(s);
     const int h = c.max_scan + 1;
-    const uint32_t fg = host::TextColour(s, 14), bg = host::TextColour(s, 1);
+    const uint32_t fg = Colour(s, 14), bg = Colour(s, 1);
     for (int scan = 0; scan < h; ++scan) {
       const bool on = c.first_line >= 0 && scan >= c.first_line && scan <= c.last_line;
       const int y = 3 * h + scan;
@@ -236,18 +239,18 @@ TEST(Rasterizer, CursorFollowsTheStartAddress) {
   DisplaySnapshot s = MakeSnapshot();
   for (int cell = 0; cell < 16384; ++cell) PutCell(s, cell, 0x00, 0x07);
   for (int scan = 0; scan < 32; ++scan) s.font[static_cast<size_t>(scan)] = 0;
-  s.crtc[0x0A] = 0;
-  s.crtc[0x0B] = 15;
-  s.crtc[0x0E] = 0;
-  s.crtc[0x0F] = 5;  // cell 5: off screen once the start moves past it
+  s.crtc.regs[0x0A] = 0;
+  s.crtc.regs[0x0B] = 15;
+  s.crtc.regs[0x0E] = 0;
+  s.crtc.regs[0x0F] = 5;  // cell 5: off screen once the start moves past it
   s.start_address = 80;
   EXPECT_EQ(Draw(s), Draw([&] {
               DisplaySnapshot t = s;
-              t.crtc[0x0A] = 0x20;
+              t.crtc.regs[0x0A] = 0x20;
               return t;
             }()));
   s.start_address = 0;
-  EXPECT_EQ(Dots(Draw(s), 5, 0, host::TextColour(s, 7)), 0xFF);
+  EXPECT_EQ(Dots(Draw(s), 5, 0, Colour(s, 7)), 0xFF);
 }
 
 TEST(Rasterizer, DacAndPaletteChangesShowOnScreen) {
@@ -255,13 +258,13 @@ TEST(Rasterizer, DacAndPaletteChangesShowOnScreen) {
   for (int cell = 0; cell < 2000; ++cell) PutCell(s, cell, 0x00, 0x10);
   for (int scan = 0; scan < 32; ++scan) s.font[static_cast<size_t>(scan)] = 0;
   const Pixels before = Draw(s);
-  s.dac[1 * 3 + 2] = 0;  // palette 1 -> DAC 1: a fade step
+  s.dac.rgb[1 * 3 + 2] = 0;  // palette 1 -> DAC 1: a fade step
   const Pixels after = Draw(s);
   EXPECT_NE(before, after);
-  EXPECT_EQ(Pixel(after, 100, 100), host::TextColour(s, 1));
+  EXPECT_EQ(Pixel(after, 100, 100), Colour(s, 1));
   EXPECT_EQ(Pixel(after, 100, 100) & 0xFF, 0u);
-  s.palette[1] = 0x3F;
-  EXPECT_EQ(Pixel(Draw(s), 100, 100), host::TextColour(s, 15));
+  s.attribute.palette[1] = 0x3F;
+  EXPECT_EQ(Pixel(Draw(s), 100, 100), Colour(s, 15));
 }
 
 TEST(Rasterizer, DrawsTheSameSeesEveryChangeThatShows) {
@@ -270,22 +273,22 @@ TEST(Rasterizer, DrawsTheSameSeesEveryChangeThatShows) {
   std::vector<std::pair<const char*, void (*)(DisplaySnapshot&)>> changes = {
       {"memory", [](DisplaySnapshot& s) { s.memory[3998] ^= 1; }},
       {"font", [](DisplaySnapshot& s) { s.font[100] ^= 1; }},
-      {"dac", [](DisplaySnapshot& s) { s.dac[5] ^= 1; }},
-      {"palette", [](DisplaySnapshot& s) { s.palette[3] ^= 1; }},
+      {"dac", [](DisplaySnapshot& s) { s.dac.rgb[5] ^= 1; }},
+      {"palette", [](DisplaySnapshot& s) { s.attribute.palette[3] ^= 1; }},
       {"start", [](DisplaySnapshot& s) { s.start_address = 1; }},
       {"preset", [](DisplaySnapshot& s) { s.preset_row_scan = 1; }},
-      {"height", [](DisplaySnapshot& s) { s.crtc[9] = 0x47; }},
-      {"cursor", [](DisplaySnapshot& s) { s.crtc[0x0F] = 1; }},
+      {"height", [](DisplaySnapshot& s) { s.crtc.regs[9] = 0x47; }},
+      {"cursor", [](DisplaySnapshot& s) { s.crtc.regs[0x0F] = 1; }},
       {"blink phase", [](DisplaySnapshot& s) { s.frame = 16; }},
   };
   for (auto& [name, change] : changes) {
     DisplaySnapshot changed = base;
     change(changed);
-    EXPECT_FALSE(host::DrawsTheSame(base, changed)) << name;
+    EXPECT_FALSE(host::DrawsTheSame(DisplayModel(base), DisplayModel(changed))) << name;
   }
   DisplaySnapshot later = base;
   later.frame = 3;  // same blink phases
-  EXPECT_TRUE(host::DrawsTheSame(base, later));
+  EXPECT_TRUE(host::DrawsTheSame(DisplayModel(base), DisplayModel(later)));
 }
 
 TEST(Rasterizer, ChangedAreasHoldTheChangedCellsAndRedrawingThemGivesTheNewImage) {
@@ -318,7 +321,7 @@ TEST(Rasterizer, ChangedAreasHoldTheChangedCellsAndRedrawingThemGivesTheNewImage
        },
        {{112, 160, 60, 61}, {128, 144, 2, 3}}},
       {"the text blink phase", [](DisplaySnapshot& s) { s.frame = 16; }, {{80, 96, 3, 4}}},
-      {"the palette", [](DisplaySnapshot& s) { s.palette[2] = 9; }, {ImageArea{}}},
+      {"the palette", [](DisplaySnapshot& s) { s.attribute.palette[2] = 9; }, {ImageArea{}}},
       {"the start address", [](DisplaySnapshot& s) { s.start_address = 41; }, {ImageArea{}}},
       {"the font", [](DisplaySnapshot& s) { s.font[7] ^= 1; }, {ImageArea{}}},
       {"changes all over: the whole image",
@@ -332,28 +335,28 @@ TEST(Rasterizer, ChangedAreasHoldTheChangedCellsAndRedrawingThemGivesTheNewImage
     DisplaySnapshot changed = base;
     c.change(changed);
     host::ImageAreas areas;
-    host::ChangedAreas(base, changed, areas);
+    host::ChangedAreas(DisplayModel(base), DisplayModel(changed), areas);
     EXPECT_EQ(areas, c.areas) << c.name;
     // Drawing only those areas over the old image gives the new image.
     Pixels partial = Draw(base);
-    host::Rasterize(changed, partial, areas);
+    host::Rasterize(DisplayModel(changed), partial, areas);
     EXPECT_EQ(partial, Draw(changed)) << c.name;
   }
   // The cursor's blink changes its cell only, on a squashed screen too.
   for (const int height : {16, 3}) {
     DisplaySnapshot cursor = base;
-    cursor.crtc[0x09] = static_cast<uint8_t>(0x40 | (height - 1));
-    cursor.crtc[0x0A] = 0;
-    cursor.crtc[0x0B] = 1;
-    cursor.crtc[0x0E] = (40 + 80 * 3 + 1) >> 8;
-    cursor.crtc[0x0F] = (40 + 80 * 3 + 1) & 0xFF;
+    cursor.crtc.regs[0x09] = static_cast<uint8_t>(0x40 | (height - 1));
+    cursor.crtc.regs[0x0A] = 0;
+    cursor.crtc.regs[0x0B] = 1;
+    cursor.crtc.regs[0x0E] = (40 + 80 * 3 + 1) >> 8;
+    cursor.crtc.regs[0x0F] = (40 + 80 * 3 + 1) & 0xFF;
     DisplaySnapshot blinked = cursor;
     blinked.frame = 8;
     host::ImageAreas areas;
-    host::ChangedAreas(cursor, blinked, areas);
+    host::ChangedAreas(DisplayModel(cursor), DisplayModel(blinked), areas);
     EXPECT_EQ(areas, (host::ImageAreas{{3 * height, 4 * height, 1, 2}})) << height;
     Pixels partial = Draw(cursor);
-    host::Rasterize(blinked, partial, areas);
+    host::Rasterize(DisplayModel(blinked), partial, areas);
     EXPECT_EQ(partial, Draw(blinked)) << height;
   }
 }

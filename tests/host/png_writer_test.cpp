@@ -10,7 +10,7 @@
 #include "host/deflate.h"
 #include "host/rasterizer.h"
 #include "device/display.h"
-#include "device/snapshot.h"
+#include "device/display_model.h"
 #include "screens/decoder.h"
 #include "screens/fonts.h"
 #include "screens/pictures.h"
@@ -36,10 +36,10 @@ class PngWriter : public testing_support::MachineTest {};
 TEST_F(PngWriter, TheMenuScreenComesBackPixelForPixelAsAPaletteImage) {
   device::LoadFont(screens::ProgramFont.data());
   screens::DrawScreenImage(screens::MenuImage.data(), 0, screens::kMenuImageLength);
-  device::DisplaySnapshot snapshot;
-  device::TakeSnapshot(snapshot);
+  device::DisplayModel display;
+  display.Sample();
   host::Pixels pixels;
-  host::Rasterize(snapshot, pixels);
+  host::Rasterize(display, pixels);
   const std::vector<uint8_t> png = host::EncodePng(pixels, host::kScreenWidth, host::kScreenHeight);
   ExpectRoundTrip(pixels, host::kScreenWidth, host::kScreenHeight, 4, 3);
   EXPECT_LT(png.size(), 40000u);  // LZ77 finds the screen's repeats (the raw image is 144 KB)

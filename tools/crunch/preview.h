@@ -1,6 +1,6 @@
-// A PNG of the visible text page, drawn with the program's character set as a VGA draws
-// colour text: 9x16 cells, the ninth dot of C0h-DFh repeating the eighth, the standard
-// 16-colour palette, blinking cells in their visible phase.
+// A PNG of the visible text page, drawn with the program's character set by the front ends'
+// rasterizer from the emulated adapter (mode 3's palette, blinking cells in their visible
+// phase, no cursor).
 #pragma once
 #include <cstdint>
 #include <string>
