@@ -47,8 +47,8 @@ void CopyScreenImage(benchmark::State& state) {
 }
 BENCHMARK(CopyScreenImage)->Unit(benchmark::kMicrosecond);
 
-// The window's smooth scaling (960 x 720) of the areas that change from frame to frame
-// on the menu, over 200 frames of them.
+// The window's scaling (960 x 720; the argument: 0 sharp, the default, 1 smooth) of the
+// areas that change from frame to frame on the menu, over 200 frames of them.
 void ScaleMenuChanges(benchmark::State& state) {
   StartMenu();
   device::DisplayModel before, after;
@@ -56,7 +56,7 @@ void ScaleMenuChanges(benchmark::State& state) {
   host::Pixels pixels;
   host::Rasterize(before, pixels);
   host::Scaler scaler;
-  scaler.Configure({0, 0, 960, 720}, host::Scaling::kSmooth);
+  scaler.Configure({0, 0, 960, 720}, static_cast<host::Scaling>(state.range(0)));
   std::vector<uint32_t> canvas(960u * 720u);
   std::vector<host::ImageAreas> frames(200);
   for (host::ImageAreas& areas : frames) {
@@ -73,7 +73,7 @@ void ScaleMenuChanges(benchmark::State& state) {
   }
   device::AttachHost(nullptr);
 }
-BENCHMARK(ScaleMenuChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScaleMenuChanges)->Arg(static_cast<int>(host::Scaling::kSharp))->Arg(static_cast<int>(host::Scaling::kSmooth))->Unit(benchmark::kMicrosecond);
 
 // Bytes of the glyphs of the cells that differ between two frames.
 size_t ChangedCellBytes(const host::TerminalFrame& before, const host::TerminalFrame& after) {

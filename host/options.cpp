@@ -151,7 +151,8 @@ std::string HelpText() {
          "  --idle-limit TIME     end the call after TIME without a key (0 none)\n"
          "  --help, --version     this text; the version\n"
          "\n"
-         "Window keys: Alt+Enter full screen, F11 smooth or whole-multiple scaling, F12 screenshot.\n"
+         "Window keys: F11 or Alt+Enter full screen; F10 scaling (sharp, smooth, whole multiples);\n"
+         "  F12 screenshot as shown at 960x720, Shift+F12 the exact 720x400 frame.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
          "Exit codes: 0 normal end, 255 Ctrl-Break (also a call's limit), 100-105/150-162/2-5\n"
          "run-time I/O errors, 2 bad host option, key script or inbox, 124 --max-frames reached.\n";

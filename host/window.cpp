@@ -1,10 +1,11 @@
 // The window front end (SDL2): the rasterized display scaled onto the window's own
 // pixels (only the rows that changed, so an idle menu costs next to nothing, GPU or
 // not), keys as set-1 scan codes with the layout's character, paced by the emulated clock.
-//   Alt+Enter  full screen on and off
-//   F11        smooth scaling at 4:3, or whole multiples of 720 x 400 with square dots
-//   F12        a PNG screenshot in the current directory
-//   close      ends the program as Ctrl-Break does
+//   F11, Alt+Enter  full screen on and off
+//   F10             scaling: sharp at 4:3 (the default), smooth at 4:3, whole multiples
+//   F12             a PNG screenshot in the current directory, as the default scaling
+//                   shows it (960 x 720); Shift+F12 the exact 720 x 400 frame
+//   close           ends the program as Ctrl-Break does
 #include <SDL.h>
 
 #include <array>
@@ -42,6 +43,8 @@ void OnHangUp(int) { hung_up = true; }
 
 constexpr int kDefaultHeight = 720;
 constexpr auto kEventInterval = std::chrono::milliseconds(4);
+constexpr const char* kTitle = "kovapply";
+constexpr int64_t kTitleNoteFrames = 280;  // a note in the title stays 4 seconds
 
 // The first free name kovapply-NNN.png in the current directory.
 std::string ScreenshotName() {
@@ -68,7 +71,7 @@ class Window final : public FrontEnd {
     // Drivers with no pixels of their own (Wayland) need that other way.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("kovapply", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE);
     if (!window_ || !AttachSurface()) {
       error = std::string("SDL window: ") + SDL_GetError();
@@ -118,12 +121,10 @@ class Window final : public FrontEnd {
       Rasterize(shown(), pixels_, areas_);
       if (!needs_redraw_) DrawAreas(areas_);
     }
-    if (screenshot_wanted_) {
-      screenshot_wanted_ = false;
-      const std::string name = ScreenshotName();
-      std::string error;
-      if (WriteScreenshot(shown(), name, error)) std::fprintf(stderr, "kovapply: screenshot %s\n", name.c_str());
-      else std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+    if (screenshot_ != Screenshot::kNone) TakeScreenshot();
+    if (title_note_until_ >= 0 && frame >= title_note_until_) {
+      title_note_until_ = -1;
+      SDL_SetWindowTitle(window_, kTitle);
     }
     if (needs_redraw_) Redraw();
   }
@@ -230,18 +231,19 @@ class Window final : public FrontEnd {
     const SDL_Scancode code = key.keysym.scancode;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-    if (code == SDL_SCANCODE_RETURN && alt) {
+    if (code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && alt)) {
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       return;
     }
     if (code == SDL_SCANCODE_F12) {
-      screenshot_wanted_ = true;
+      screenshot_ = (key.keysym.mod & KMOD_SHIFT) ? Screenshot::kExactFrame : Screenshot::kAsShown;
       return;
     }
-    if (code == SDL_SCANCODE_F11) {
-      scaling_ = scaling_ == Scaling::kSmooth ? Scaling::kInteger : Scaling::kSmooth;
+    if (code == SDL_SCANCODE_F10) {
+      scaling_ = static_cast<Scaling>((static_cast<int>(scaling_) + 1) % 3);
       AttachSurface();
+      NoteInTitle(std::string("scaling: ") + ToString(scaling_));
       return;
     }
     if (code == SDL_SCANCODE_PAUSE) {
@@ -294,6 +296,28 @@ class Window final : public FrontEnd {
     }
   }
 
+  // The note stays in the title for a few seconds.
+  void NoteInTitle(const std::string& note) {
+    SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
+    title_note_until_ = device::FrameCount() + kTitleNoteFrames;
+  }
+
+  void TakeScreenshot() {
+    const bool exact = screenshot_ == Screenshot::kExactFrame;
+    screenshot_ = Screenshot::kNone;
+    const std::string name = ScreenshotName();
+    std::string error;
+    const bool written = exact ? WriteScreenshot(shown(), name, error)
+                               : WriteScaledScreenshot(pixels_, kDefaultWidth, kDefaultHeight, name, error);
+    if (!written) {
+      std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+      NoteInTitle("no screenshot: " + error);
+      return;
+    }
+    std::fprintf(stderr, "kovapply: screenshot %s\n", name.c_str());
+    NoteInTitle("screenshot " + name);
+  }
+
   void ReleaseHeldKeys() {
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
       if (!held_[static_cast<size_t>(code)]) continue;
@@ -307,7 +331,7 @@ class Window final : public FrontEnd {
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   SDL_Surface* canvas_ = nullptr;   // ours, when the window's pixels are not 32-bit RGB
   Scaler scaler_;
-  Scaling scaling_ = Scaling::kSmooth;
+  Scaling scaling_ = Scaling::kSharp;
   ImageAreas areas_;
   std::vector<SDL_Rect> rects_;
   bool needs_redraw_ = true;
@@ -322,7 +346,9 @@ class Window final : public FrontEnd {
   const device::DisplayModel& shown() const { return displays_[static_cast<size_t>(shown_index_)]; }
   bool shown_any_ = false;
   Pixels pixels_;
-  bool screenshot_wanted_ = false;
+  enum class Screenshot { kNone, kAsShown, kExactFrame };
+  Screenshot screenshot_ = Screenshot::kNone;
+  int64_t title_note_until_ = -1;  // the frame at which the title is plain again
   bool fullscreen_ = false;
   std::array<bool, SDL_NUM_SCANCODES> held_ = {};
 };

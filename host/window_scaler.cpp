@@ -3,6 +3,7 @@
 #include "host/pixel_mix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace host {
@@ -10,17 +11,36 @@ namespace host {
 namespace {
 
 // Source position of each of n output positions over a source of size, as index and
-// weight of the next index (the centres of the output pixels mapped onto the source).
-// Smooth: the index is at most size - 2, so that the next one always exists.
-void MapAxis(int n, int size, bool smooth, std::vector<int>& index, std::vector<uint32_t>& weight) {
+// weight (0-256) of the next index, the centres of the output pixels mapped onto the
+// source. Filtered (smooth and sharp), the index is at most size - 2, so that the next
+// one always exists.
+//   smooth   linear between the two nearest source pixels
+//   sharp    each source pixel a solid block, with a linear step one output pixel wide
+//            where two meet: the source as if scaled up by a whole multiple with nearest
+//            neighbour, then linearly the rest of the way, taken at the finest multiple
+//   integer  the nearest source pixel
+void MapAxis(int n, int size, Scaling scaling, std::vector<int>& index, std::vector<uint32_t>& weight) {
   index.resize(static_cast<size_t>(n));
   weight.resize(static_cast<size_t>(n));
+  // Where the two pixels' linear step lies: |distance from the pixel's centre| past this.
+  const double scale = static_cast<double>(n) / size;
+  const double flat = std::max(0.0, 0.5 - 0.5 / scale);
   for (int i = 0; i < n; ++i) {
     int at = 0;
     uint32_t w = 0;
-    if (smooth) {
-      // In 1/256ths of a source pixel.
-      const int64_t position = ((2 * static_cast<int64_t>(i) + 1) * size * 256 / (2 * n)) - 128;
+    if (scaling == Scaling::kInteger) {
+      at = static_cast<int>(static_cast<int64_t>(i) * size / n);
+    } else {
+      int64_t position = 0;  // in 1/256ths of a source pixel, from the first pixel's centre
+      if (scaling == Scaling::kSmooth) {
+        position = ((2 * static_cast<int64_t>(i) + 1) * size * 256 / (2 * n)) - 128;
+      } else {
+        const double centre = (i + 0.5) * size / n;
+        const double pixel = std::floor(centre);
+        const double from_middle = centre - pixel - 0.5;
+        const double step = (from_middle - std::clamp(from_middle, -flat, flat)) * scale;
+        position = std::lround((pixel + step) * 256);
+      }
       const int64_t clamped = std::clamp<int64_t>(position, 0, static_cast<int64_t>(size - 1) * 256);
       at = static_cast<int>(clamped >> 8);
       w = static_cast<uint32_t>(clamped & 0xFF);
@@ -28,8 +48,6 @@ void MapAxis(int n, int size, bool smooth, std::vector<int>& index, std::vector<
         at = size - 2;
         w = 256;
       }
-    } else {
-      at = static_cast<int>(static_cast<int64_t>(i) * size / n);
     }
     index[static_cast<size_t>(i)] = at;
     weight[static_cast<size_t>(i)] = w;
@@ -37,6 +55,18 @@ void MapAxis(int n, int size, bool smooth, std::vector<int>& index, std::vector<
 }
 
 }  // namespace
+
+const char* ToString(Scaling scaling) {
+  switch (scaling) {
+    case Scaling::kSharp:
+      return "sharp";
+    case Scaling::kSmooth:
+      return "smooth";
+    case Scaling::kInteger:
+      return "whole multiples";
+  }
+  return "?";
+}
 
 Placement PlaceImage(int width, int height, Scaling scaling) {
   int w = 0, h = 0;
@@ -57,12 +87,11 @@ Placement PlaceImage(int width, int height, Scaling scaling) {
 void Scaler::Configure(const Placement& placement, Scaling scaling) {
   placement_ = placement;
   scaling_ = scaling;
-  const bool smooth = scaling == Scaling::kSmooth;
-  MapAxis(placement.width, kScreenWidth, smooth, column_, column_weight_);
+  MapAxis(placement.width, kScreenWidth, scaling, column_, column_weight_);
   column_lane_weight_.resize(column_weight_.size() * 4);
   for (size_t x = 0; x < column_weight_.size(); ++x)
     for (size_t lane = 0; lane < 4; ++lane) column_lane_weight_[x * 4 + lane] = static_cast<uint16_t>(column_weight_[x]);
-  MapAxis(placement.height, kScreenHeight, smooth, line_, line_weight_);
+  MapAxis(placement.height, kScreenHeight, scaling, line_, line_weight_);
   for (auto& line : scaled_) line.assign(static_cast<size_t>(placement.width), 0);
   scaled_line_[0] = scaled_line_[1] = -1;
 }

@@ -1,6 +1,6 @@
-// The 720 x 400 image onto the window's pixels: smooth (bilinear, at 4:3, as large as
-// fits) or whole multiples with square dots. Only the window pixels that show changed
-// cells are drawn again, so an idle screen costs next to nothing.
+// The 720 x 400 image onto the window's pixels: sharp (crisp dots at 4:3, as large as
+// fits), smooth (bilinear, at 4:3) or whole multiples with square dots. Only the window
+// pixels that show changed cells are drawn again, so an idle screen costs next to nothing.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,7 +9,9 @@
 
 namespace host {
 
-enum class Scaling { kSmooth, kInteger };
+enum class Scaling { kSharp, kSmooth, kInteger };
+
+const char* ToString(Scaling scaling);
 
 struct Placement {
   int x = 0, y = 0, width = 0, height = 0;

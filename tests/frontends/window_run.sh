@@ -65,6 +65,12 @@ finish() {
   [ "$code" -eq 255 ] || fail "exit code $code, not 255"
 }
 
+title() { xdotool getwindowname "$window"; }
+size() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd' '; }
+png_size() {  # width and height from the PNG header
+  od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'
+}
+
 # The form's first field, as the end-of-run text dump shows it.
 handle_field() { head -1 end.txt | cut -c11-40 | sed 's/[. ]*$//'; }
 
@@ -92,6 +98,41 @@ case "$case_name" in
     sleep 0.5
     finish
     [ "$(handle_field)" = "$expected" ] || fail "typed '$(handle_field)', expected '$expected'"
+    ;;
+  window-keys)
+    # Full screen needs a window manager to grant it.
+    command -v openbox >/dev/null || { echo "skipped: no openbox"; exit 77; }
+    openbox --sm-disable >/dev/null 2>&1 &
+    sleep 1
+    start
+    # F12: a screenshot at 4:3 as the default scaling shows it, named in the title too;
+    # Shift+F12: the exact frame.
+    press F12
+    xdotool keydown Shift_L; press F12; xdotool keyup Shift_L
+    sleep 0.5
+    [ "$(png_size kovapply-001.png)" = "960 720" ] || fail "F12 gave $(png_size kovapply-001.png)"
+    [ "$(png_size kovapply-002.png)" = "720 400" ] || fail "Shift+F12 gave $(png_size kovapply-002.png)"
+    grep -q "screenshot kovapply-002.png" err.txt || fail "the screenshot's name is not said"
+    title | grep -q "screenshot kovapply-002.png" || fail "title '$(title)'"
+    # F11 and Alt+Enter: full screen and back.
+    screen=$(xdotool getdisplaygeometry)
+    for way in F11 alt+Return; do
+      press "$way"
+      sleep 0.5
+      [ "$(size)" = "$screen" ] || fail "$way: $(size), not the screen's $screen"
+      press "$way"
+      sleep 0.5
+      [ "$(size)" = "960 720" ] || fail "$way again: $(size)"
+    done
+    # F10: the scalings in turn, said in the title.
+    for scaling in smooth "whole multiples" sharp; do
+      press F10
+      sleep 0.2
+      title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
+    done
+    sleep 4.5
+    [ "$(title)" = kovapply ] || fail "the note stays in the title: '$(title)'"
+    finish
     ;;
   *)
     fail "unknown case $case_name"

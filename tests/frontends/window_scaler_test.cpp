@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -23,6 +25,7 @@ TEST(WindowScaler, PlacesTheImage) {
   };
   const Case cases[] = {
       {960, 720, Scaling::kSmooth, {0, 0, 960, 720}},
+      {1280, 1024, Scaling::kSharp, {0, 32, 1280, 960}},  // sharp is at 4:3 as well
       {1280, 720, Scaling::kSmooth, {160, 0, 960, 720}},  // bars left and right
       {960, 1000, Scaling::kSmooth, {0, 140, 960, 720}},  // bars above and below
       {960, 720, Scaling::kInteger, {120, 160, 720, 400}},
@@ -74,10 +77,50 @@ TEST(WindowScaler, SmoothScalingKeepsFlatAreasAndEdgesInRange) {
   EXPECT_EQ(canvas[300 * 960 + 500], 0xFF204060u);
 }
 
+// Sharp: each window pixel shows the dots it covers, in proportion: a dot is a solid
+// block, and only a window pixel over the meeting of two dots mixes them. At a whole
+// multiple nothing is mixed. Against that reference, with stripes one dot wide across
+// each axis in turn (every dot meets another).
+TEST(WindowScaler, SharpScalingShowsTheDotsEachPixelCovers) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{960, 720}, Case{1066, 800}, Case{1440, 1080}, Case{1440, 800}, Case{720, 400}}) {
+    for (const bool across_columns : {true, false}) {
+      Pixels stripes(static_cast<size_t>(host::kScreenWidth) * host::kScreenHeight);
+      for (int y = 0; y < host::kScreenHeight; ++y)
+        for (int x = 0; x < host::kScreenWidth; ++x)
+          stripes[static_cast<size_t>(y) * 720 + x] = ((across_columns ? x : y) % 2) ? 0xFFFFFFFFu : 0xFF000000u;
+      Scaler scaler;
+      scaler.Configure({0, 0, c.width, c.height}, Scaling::kSharp);
+      std::vector<uint32_t> canvas(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+      scaler.Draw(stripes, ImageArea{}, canvas.data(), c.width);
+      const int n = across_columns ? c.width : c.height;
+      const int size = across_columns ? host::kScreenWidth : host::kScreenHeight;
+      int mixed = 0;
+      for (int i = 0; i < n; ++i) {
+        // The white part of the pixel's footprint [i, i + 1) x size / n on the dots.
+        const double from = static_cast<double>(i) * size / n, to = static_cast<double>(i + 1) * size / n;
+        double white = 0;
+        for (int dot = static_cast<int>(from); dot < to; ++dot)
+          if (dot % 2) white += std::min<double>(to, dot + 1) - std::max<double>(from, dot);
+        const int expected = static_cast<int>(std::lround(255 * white / (to - from)));
+        const size_t at = across_columns ? static_cast<size_t>(i) : static_cast<size_t>(i) * c.width;
+        const int shown = static_cast<int>(canvas[at] & 0xFF);
+        ASSERT_NEAR(shown, expected, 2) << c.width << "x" << c.height << (across_columns ? " column " : " row ") << i;
+        mixed += shown != 0 && shown != 255;
+      }
+      if (n % size == 0) {
+        EXPECT_EQ(mixed, 0) << c.width << "x" << c.height;
+      }
+    }
+  }
+}
+
 TEST(WindowScaler, RedrawingChangedAreasGivesTheWholeDrawing) {
   std::mt19937 random(9);
-  for (const Scaling scaling : {Scaling::kSmooth, Scaling::kInteger}) {
-    const char* name = scaling == Scaling::kSmooth ? "smooth" : "integer";
+  for (const Scaling scaling : {Scaling::kSharp, Scaling::kSmooth, Scaling::kInteger}) {
+    const char* name = host::ToString(scaling);
     const Placement at = host::PlaceImage(1000, 760, scaling);
     Scaler scaler;
     scaler.Configure(at, scaling);
