@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +27,7 @@
 #include "host/call_limits.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
+#include "host/key_pacer.h"
 #include "host/real_time.h"
 #include "host/terminal_input.h"
 #include "host/terminal_painter.h"
@@ -36,8 +36,6 @@ namespace host {
 
 namespace {
 
-constexpr int64_t kPressFrames = 2;  // a key from the terminal is held for 2 frames
-constexpr auto kEscapeWait = std::chrono::milliseconds(60);
 constexpr auto kInputInterval = std::chrono::milliseconds(4);
 
 // Set by signal handlers, read at the next wait (the end signals: host/end_signals.h).
@@ -122,6 +120,7 @@ class Terminal final : public FrontEnd {
  public:
   explicit Terminal(const HostOptions& options)
       : encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
+        reader_(encoding_),
         painter_(Style(options)),
         sound_(!options.no_sound && !IsCall(options)),
         time_limit_seconds_(options.time_limit_seconds),
@@ -181,9 +180,9 @@ class Terminal final : public FrontEnd {
       ReadInput();
       last_input_ = RealTimePacer::Clock::now();
       if (pacer_.DueSoon(t)) break;
-      auto wait = pacer_.WakeAt(t) - last_input_;
-      if (!pending_.empty()) wait = std::min<RealTimePacer::Clock::duration>(wait, kEscapeWait);
-      InputReady(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+      // Until the frame is due, or a waiting Esc's time is up.
+      const auto wait = std::min(pacer_.WakeAt(t), reader_.Deadline()) - last_input_;
+      InputReady(static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count())));
     }
     pacer_.CatchUp(t);
   }
@@ -196,7 +195,7 @@ class Terminal final : public FrontEnd {
     }
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
-    if (held_ && frame >= release_frame_) ReleaseKey();
+    keys_.Run(frame);
     HandleSignals();
     display_.Sample();
     BuildTerminalFrame(display_, terminal_frame_);
@@ -237,8 +236,7 @@ class Terminal final : public FrontEnd {
       leave_sequence = kLeaveSequenceKitty;
     }
     // Keys typed meanwhile are decoded as usual; the replies themselves are skipped there.
-    pending_ += reply;
-    pending_since_ = RealTimePacer::Clock::now();
+    reader_.Add(reply, RealTimePacer::Clock::now());
   }
 
   void MeasureSize() {
@@ -297,51 +295,17 @@ class Terminal final : public FrontEnd {
       if (n <= 0) break;
       empty_reads_ = 0;
       limits_.KeyArrived(WallUs());
-      if (pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
-      pending_.append(buffer, static_cast<size_t>(n));
+      reader_.Add(std::string_view(buffer, static_cast<size_t>(n)), RealTimePacer::Clock::now());
     }
-    if (pending_.empty()) return;
-    const bool flush = RealTimePacer::Clock::now() - pending_since_ >= kEscapeWait;
-    keys_.clear();
-    const size_t used = DecodeTerminalInput(pending_, encoding_, flush, keys_);
-    pending_.erase(0, used);
-    if (!pending_.empty()) pending_since_ = RealTimePacer::Clock::now();
-    for (const TerminalKey& key : keys_) {
-      const KeyStroke& stroke = key.stroke;
-      const size_t index = stroke.scan + (stroke.extended ? 128u : 0u);
+    decoded_.clear();
+    reader_.Take(RealTimePacer::Clock::now(), decoded_);
+    for (const TerminalKey& key : decoded_) {
       switch (key.action) {
-        case KeyAction::kPress:
-          Press(stroke);
-          break;
-        case KeyAction::kDown:
-          if (held_) ReleaseKey();
-          device::KeyDown(stroke.scan, stroke.extended, stroke.layout_character);
-          down_[index] = true;
-          break;
-        case KeyAction::kUp:
-          if (down_[index]) device::KeyUp(stroke.scan, stroke.extended);
-          down_[index] = false;
-          break;
+        case KeyAction::kPress: keys_.Press(key.stroke); break;
+        case KeyAction::kDown: keys_.Down(key.stroke); break;
+        case KeyAction::kUp: keys_.Up(key.stroke); break;
       }
     }
-  }
-
-  // Down now, up two frames on (or when the next key comes).
-  void Press(const KeyStroke& key) {
-    if (held_) ReleaseKey();
-    if (key.ctrl) device::KeyDown(device::scan::kCtrl, false);
-    if (key.shift) device::KeyDown(device::scan::kLeftShift, false);
-    device::KeyDown(key.scan, key.extended, key.layout_character);
-    held_ = true;
-    held_key_ = key;
-    release_frame_ = device::FrameCount() + kPressFrames;
-  }
-
-  void ReleaseKey() {
-    held_ = false;
-    device::KeyUp(held_key_.scan, held_key_.extended);
-    if (held_key_.shift) device::KeyUp(device::scan::kLeftShift, false);
-    if (held_key_.ctrl) device::KeyUp(device::scan::kCtrl, false);
   }
 
   // Waits up to timeout_ms for input (only sleeps once the input is closed or the
@@ -359,6 +323,9 @@ class Terminal final : public FrontEnd {
   }
 
   InputEncoding encoding_;
+  TerminalKeyReader reader_;
+  std::vector<TerminalKey> decoded_;
+  KeyPacer keys_;
   bool input_closed_ = false;
   int empty_reads_ = 0;
   TerminalPainter painter_;
@@ -375,13 +342,6 @@ class Terminal final : public FrontEnd {
   int columns_ = 80, rows_ = 25;
   bool too_small_ = false;
   int64_t frame_ = 0;
-  std::string pending_;
-  RealTimePacer::Clock::time_point pending_since_ = {};
-  std::vector<TerminalKey> keys_;
-  std::array<bool, 256> down_ = {};  // keys the terminal reported down and not yet up
-  bool held_ = false;
-  KeyStroke held_key_;
-  int64_t release_frame_ = 0;
 };
 
 }  // namespace

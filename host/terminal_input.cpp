@@ -301,4 +301,31 @@ size_t DecodeTerminalInput(std::string_view bytes, InputEncoding encoding, bool 
   return i;
 }
 
+void TerminalKeyReader::Add(std::string_view bytes, Clock::time_point now) {
+  if (bytes.empty()) return;
+  arrivals_.push_back({pending_.size(), now});
+  pending_.append(bytes);
+}
+
+void TerminalKeyReader::Take(Clock::time_point now, std::vector<TerminalKey>& keys) {
+  if (pending_.empty()) return;
+  const bool flush = now >= Deadline();
+  const size_t used = DecodeTerminalInput(pending_, encoding_, flush, keys);
+  pending_.erase(0, used);
+  // The reads whose bytes are all used are forgotten; the rest move up with the bytes.
+  size_t first = 0;
+  while (first + 1 < arrivals_.size() && arrivals_[first + 1].offset <= used) ++first;
+  arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(first));
+  if (pending_.empty()) {
+    arrivals_.clear();
+    return;
+  }
+  for (Arrival& arrival : arrivals_) arrival.offset = arrival.offset > used ? arrival.offset - used : 0;
+}
+
+TerminalKeyReader::Clock::time_point TerminalKeyReader::Deadline() const {
+  if (pending_.empty()) return Clock::time_point::max();
+  return arrivals_.front().time + kEscapeWait;
+}
+
 }  // namespace host

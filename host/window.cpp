@@ -25,6 +25,7 @@
 #include "host/audio_output.h"
 #include "host/end_signals.h"
 #include "host/front_end.h"
+#include "host/key_pacer.h"
 #include "host/rasterizer.h"
 #include "host/real_time.h"
 #include "host/screenshot.h"
@@ -111,6 +112,7 @@ class Window final : public FrontEnd {
   void OnFrame(int64_t frame) override {
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
+    keys_.Run(frame);
     device::DisplayModel& next = displays_[1 - shown_index_];
     next.Sample();
     if (shown_any_) ChangedAreas(shown(), next, areas_);
@@ -247,10 +249,7 @@ class Window final : public FrontEnd {
       return;
     }
     if (code == SDL_SCANCODE_PAUSE) {
-      if (ctrl) {  // Ctrl+Pause is Break (E0 46) with Ctrl held
-        device::KeyDown(device::scan::kBreak, true);
-        device::KeyUp(device::scan::kBreak, true);
-      }
+      if (ctrl) keys_.PressCtrlBreak();  // Ctrl+Pause is Break (E0 46) with Ctrl held
       return;
     }
     // AltGr is a shift for the layout's third characters, not the PC's Alt.
@@ -273,7 +272,7 @@ class Window final : public FrontEnd {
       return;  // a dead key or a key the layout gives no character for
     }
     held_[code] = true;
-    device::KeyDown(pc_key.scan, pc_key.extended, layout_character);
+    keys_.Down(Stroke(pc_key, layout_character));
   }
 
   void OnKeyUp(const SDL_KeyboardEvent& key) {
@@ -281,7 +280,7 @@ class Window final : public FrontEnd {
     if (!held_[code]) return;
     held_[code] = false;
     PcKey pc_key;
-    if (PcKeyForScancode(code, pc_key)) device::KeyUp(pc_key.scan, pc_key.extended);
+    if (PcKeyForScancode(code, pc_key)) keys_.Up(Stroke(pc_key));
   }
 
   // Text with no key of its own (composed characters, input methods): a press of the key
@@ -291,8 +290,9 @@ class Window final : public FrontEnd {
       const int cp437 = device::UnicodeToCp437(device::DecodeUtf8(text, pos));
       KeyStroke stroke;
       if (cp437 < 0 || !KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), stroke)) continue;
-      device::KeyDown(stroke.scan, stroke.extended, static_cast<int16_t>(cp437));
-      device::KeyUp(stroke.scan, stroke.extended);
+      stroke.shift = false;  // the layout's character is typed as it is
+      stroke.layout_character = static_cast<int16_t>(cp437);
+      keys_.Press(stroke);
     }
   }
 
@@ -323,8 +323,16 @@ class Window final : public FrontEnd {
       if (!held_[static_cast<size_t>(code)]) continue;
       held_[static_cast<size_t>(code)] = false;
       PcKey pc_key;
-      if (PcKeyForScancode(static_cast<SDL_Scancode>(code), pc_key)) device::KeyUp(pc_key.scan, pc_key.extended);
+      if (PcKeyForScancode(static_cast<SDL_Scancode>(code), pc_key)) keys_.Up(Stroke(pc_key));
     }
+  }
+
+  static KeyStroke Stroke(const PcKey& pc_key, int16_t layout_character = device::kNoLayoutCharacter) {
+    KeyStroke stroke;
+    stroke.scan = pc_key.scan;
+    stroke.extended = pc_key.extended;
+    stroke.layout_character = layout_character;
+    return stroke;
   }
 
   SDL_Window* window_ = nullptr;
@@ -351,6 +359,7 @@ class Window final : public FrontEnd {
   int64_t title_note_until_ = -1;  // the frame at which the title is plain again
   bool fullscreen_ = false;
   std::array<bool, SDL_NUM_SCANCODES> held_ = {};
+  KeyPacer keys_;  // every key, so that a burst of them (a paste, a typing tool) is paced
 };
 
 }  // namespace

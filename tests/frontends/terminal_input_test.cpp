@@ -152,4 +152,37 @@ TEST(TerminalInput, CutOffSequencesWaitUnlessFlushed) {
   EXPECT_EQ(Describe(keys), "[51 E0 -1] ");
 }
 
+// Read every 4 ms as the front end does: a waiting Esc is the Esc key 60 ms after it came,
+// not 60 ms after the last read; the rest of a sequence that comes in time completes it.
+TEST(TerminalInput, ALoneEscActsSixtyMillisecondsAfterItCame) {
+  using Clock = host::TerminalKeyReader::Clock;
+  using std::chrono::milliseconds;
+  struct Case {
+    std::vector<std::pair<int, const char*>> reads;  // ms after the start, bytes
+    int until_ms;                                    // read every 4 ms up to here
+    std::vector<std::pair<int, std::string>> keys;   // first ms each key is given
+  };
+  const Case cases[] = {
+      {{{0, "ab\x1b"}}, 100, {{0, "[1E -1] [30 -1] "}, {60, "[01 -1] "}}},
+      {{{0, "\x1b"}, {20, "[B"}}, 100, {{20, "[50 E0 -1] "}}},
+      {{{0, "\x1b"}, {28, "x\x1b"}}, 100, {{28, "[01 -1] [2D -1] "}, {88, "[01 -1] "}}},
+  };
+  for (const Case& c : cases) {
+    host::TerminalKeyReader reader(InputEncoding::kUtf8);
+    const Clock::time_point start{};
+    std::vector<std::pair<int, std::string>> given;
+    size_t next_read = 0;
+    for (int ms = 0; ms <= c.until_ms; ms += 2) {
+      const Clock::time_point now = start + milliseconds(ms);
+      while (next_read < c.reads.size() && c.reads[next_read].first <= ms)
+        reader.Add(c.reads[next_read++].second, now);
+      if (ms % 4 != 0 && now < reader.Deadline()) continue;  // reads every 4 ms, and at the deadline
+      std::vector<TerminalKey> keys;
+      reader.Take(now, keys);
+      if (!keys.empty()) given.emplace_back(ms, Describe(keys));
+    }
+    EXPECT_EQ(given, c.keys) << c.reads.front().second;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/mini_terminal.h"
 #include "tests/support/run_headless.h"
@@ -53,10 +55,19 @@ struct Terminal {
     }
   }
 
+  // The exit code; -1 when the program has not ended 10 s on (it is killed then, so that
+  // a fault fails the test instead of hanging it).
   int Wait() {
     Read(std::chrono::milliseconds(10000));  // until the program closes its side
     int status = 0;
-    waitpid(child, &status, 0);
+    pid_t ended = 0;
+    for (int tries = 0; tries < 300 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 };
@@ -94,17 +105,17 @@ struct termios CookedModes() {
 TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
   struct Case {
     const char* name;
-    const char* keys;  // typed after the menu is up
+    std::vector<std::string> keys;  // typed after the menu is up
     int signal_number;
     int exit_code;
   };
   const Case cases[] = {
-      {"Ctrl-C is Ctrl-Break", "\x03", 0, 255},
-      {"the menu's last item", "\x1b[B\x1b[B\x1b[B\x1b[B\r", 0, 0},
-      {"SIGTERM", "", SIGTERM, 255},
-      {"SIGINT", "", SIGINT, 255},
-      {"SIGHUP", "", SIGHUP, 255},
-      {"a crash", "", SIGSEGV, 128 + SIGSEGV},
+      {"Ctrl-C is Ctrl-Break", {"\x03"}, 0, 255},
+      {"the menu's last item", {"\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r"}, 0, 0},
+      {"SIGTERM", {}, SIGTERM, 255},
+      {"SIGINT", {}, SIGINT, 255},
+      {"SIGHUP", {}, SIGHUP, 255},
+      {"a crash", {}, SIGSEGV, 128 + SIGSEGV},
   };
   const std::string directory = testing_support::MakeTempDirectory("terminal_run");
   for (const Case& c : cases) {
@@ -118,10 +129,14 @@ TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
     struct termios raw = {};
     tcgetattr(t.master, &raw);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u) << c.name << ": raw input";
-    if (*c.keys) {
-      for (const char* k = c.keys; *k; ++k) {
-        ASSERT_EQ(write(t.master, k, 1), 1);
-        t.Read(std::chrono::milliseconds(*k == '\x1b' ? 10 : 200));
+    // A key at a time, each sequence cut after its Esc (the rest 10 ms later, well within
+    // the 60 ms a sequence is waited for).
+    for (const std::string& key : c.keys) {
+      const size_t cut = key.size() > 1 && key[0] == '\x1b' ? 1 : key.size();
+      for (const std::string& part : {key.substr(0, cut), key.substr(cut)}) {
+        if (part.empty()) continue;
+        ASSERT_EQ(write(t.master, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+        t.Read(std::chrono::milliseconds(part.size() < key.size() ? 10 : 200));
       }
     }
     if (c.signal_number) kill(t.child, c.signal_number);
@@ -140,6 +155,55 @@ TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
 }
 
 
+
+// Keys as a terminal sends them: a lone Esc acts with no key after it (in the form and in
+// the roster viewer, which reads the keyboard itself), and keys that come in one write
+// (a paste, a packet over a slow link) all arrive, in order.
+TEST(TerminalRun, ALoneEscActsAndBurstsOfKeysArriveWhole) {
+  const std::string directory = testing_support::MakeTempDirectory("terminal_bursts");
+  Terminal t = Start(directory, CookedModes());
+  ASSERT_GT(t.child, 0);
+  t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+  t.Read(std::chrono::milliseconds(300));
+  const auto type = [&](const std::string& bytes) {
+    ASSERT_EQ(write(t.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  };
+  // Down Down Enter in one write: the third item, the roster; a lone Esc leaves it.
+  type("\x1b[B\x1b[B\r");
+  t.Read(std::chrono::milliseconds(5000), "PGUP & PGDN");
+  ASSERT_TRUE(t.Shows("PGUP & PGDN")) << "Down Down Enter opens the roster";
+  t.Read(std::chrono::milliseconds(1500));  // the glide down onto the list
+  ASSERT_FALSE(t.Shows("HELP ME!"));
+  type("\x1b");
+  t.Read(std::chrono::milliseconds(5000), "HELP ME!");
+  ASSERT_TRUE(t.Shows("HELP ME!")) << "one Esc leaves the roster";
+  // The form (after the glide back: keys during it go to the viewer, which ignores them):
+  // letters, then a lone Esc clears them.
+  t.Read(std::chrono::milliseconds(2000));
+  type("\x1b[A\x1b[A\r");
+  t.Read(std::chrono::milliseconds(5000), "Handle:");
+  t.Read(std::chrono::milliseconds(300));
+  type("abc");
+  t.Read(std::chrono::milliseconds(2000), "Handle: abc");
+  ASSERT_TRUE(t.Shows("Handle: abc"));
+  type("\x1b");
+  t.Read(std::chrono::milliseconds(1000));
+  EXPECT_FALSE(t.Shows("Handle: abc")) << "Esc alone clears the field";
+  // The rest of the form pasted in one write, a 40-character plan among it; then the
+  // answer, a key for the notice and the fifth item.
+  const std::string plans = "Coding, Ansi Art and Music: all of them!";
+  ASSERT_EQ(plans.size(), 40u);
+  type("Zed Kool\rVoid Crew\rAlfred\r03-14-77\r12 Nowhere Lane\r1234 AB\rNowhere\r555-0101\r555-0102\rnn" +
+       plans + "\rBecause\ry x\x1b[B\x1b[B\x1b[B\x1b[B\r");
+  EXPECT_EQ(t.Wait(), 0);
+  const std::string record = testing_support::ReadFileText(directory + "/APPLY.KOV");
+  ASSERT_EQ(record.size(), 522u);
+  EXPECT_EQ(record.substr(40, 9), "\x08Zed Kool");
+  EXPECT_EQ(record.substr(390, 41), "\x28" + plans);
+  EXPECT_EQ(record.substr(471, 8), "\x07" "Because");
+  EXPECT_EQ(record[521], 'y');
+  close(t.master);
+}
 
 // A record whose fields hold escape sequences (OSC, CSI, RIS, an 8-bit CSI, the bell) is
 // shown on the screen; none of it may reach the terminal as a control sequence, in UTF-8
