@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -63,10 +64,7 @@ class Window final : public FrontEnd {
   ~Window() override { Finish(); }
 
   bool Open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("SDL video: ") + SDL_GetError();
-      return false;
-    }
+    if (!StartVideo(error)) return false;
     // On X11 the window's own pixels (shared memory), sent a changed rectangle at a time:
     // SDL's other way goes through a renderer that uploads the whole window every update.
     // Drivers with no pixels of their own (Wayland) need that other way.
@@ -82,6 +80,34 @@ class Window final : public FrontEnd {
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
     SDL_StartTextInput();
     return true;
+  }
+
+  // SDL's video on a driver that shows a person something. Left to itself SDL falls back
+  // to its offscreen driver when no display answers, and the program would run unseen.
+  // A driver named in SDL_VIDEODRIVER is taken as it is.
+  static bool StartVideo(std::string& error) {
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+      error = std::string("SDL video driver ") + chosen + ": " + SDL_GetError();
+      return false;
+    }
+    std::string first_error;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string driver = SDL_GetVideoDriver(i);
+      if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+      // Wayland finds its server in XDG_RUNTIME_DIR; without one it only prints an error.
+      if (driver == "wayland" && !std::getenv("XDG_RUNTIME_DIR")) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+      if (first_error.empty()) first_error = SDL_GetError();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11) error = std::string("cannot open the display ") + x11 + " (SDL: " + first_error + ")";
+    else if (wayland && *wayland) error = std::string("cannot open the display ") + wayland + " (SDL: " + first_error + ")";
+    else error = "no display found (DISPLAY is not set); --terminal runs in this terminal";
+    return false;
   }
 
   bool Start(std::string&) override {

@@ -6,6 +6,27 @@ set -euo pipefail
 binary=$(realpath "$1")
 case_name=$2
 
+if [ "$case_name" = no-display ]; then
+  # --window where no display answers: said, and exit 2 (not a run nobody sees).
+  expect_refusal() {  # expect_refusal MESSAGE ENV...
+    local message=$1 code=0
+    shift
+    env "$@" timeout 20 "$binary" --window --no-sound > /dev/null 2> err.txt < /dev/null || code=$?
+    [ "$code" -eq 2 ] || { echo "FAIL: $* gave exit code $code, not 2" >&2; cat err.txt >&2; exit 1; }
+    grep -q "$message" err.txt || { echo "FAIL: $*: '$(cat err.txt)'" >&2; exit 1; }
+  }
+  run_dir=$(mktemp -d)
+  trap 'rm -rf "$run_dir"' EXIT
+  cd "$run_dir"
+  expect_refusal "no display found" -u DISPLAY -u WAYLAND_DISPLAY
+  for n in $(seq 900 999); do  # a display number no server has
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  expect_refusal "cannot open the display :$n" -u WAYLAND_DISPLAY DISPLAY=":$n"
+  echo "ok: $case_name"
+  exit 0
+fi
+
 for tool in xvfb-run xdotool setxkbmap; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
