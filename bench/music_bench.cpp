@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "device/adlib.h"
 #include "device/machine.h"
-#include "music/audio_render.h"
 #include "music/hsc_module.h"
 #include "music/player.h"
 
@@ -24,20 +24,20 @@ int64_t PassTicks(const music::Tune& tune) { return music::hsc::OrderLength(tune
 
 void BM_RenderPass(benchmark::State& state) {
   const music::Tune& tune = TuneOf(static_cast<int>(state.range(0)));
-  music::SelectEmulator(kEmulators[state.range(1)]);
+  device::adlib::SelectEmulator(kEmulators[state.range(1)]);
   std::vector<int16_t> samples(2 * 8192);
   const int64_t ticks = PassTicks(tune);
   for (auto _ : state) {
     device::PowerOn();
-    music::OpenAudio(music::kOplRateHz, 0);
+    device::adlib::Open(device::adlib::kRateHz, 0);
     music::StartTune(tune);
     for (int64_t i = 0; i < ticks; ++i) {
       device::AdvanceTo(device::PitTickTime(device::pc.pit_ticks + 1));
-      const int64_t frames = music::FramesUntil(device::Now());
-      music::RenderAudio(samples.data(), static_cast<int>(frames));
+      const int64_t frames = device::adlib::FramesUntil(device::Now());
+      device::adlib::Render(samples.data(), static_cast<int>(frames));
     }
     music::StopMusic();
-    music::CloseAudio();
+    device::adlib::Close();
   }
   state.SetLabel(std::string("tune ") + std::to_string(state.range(0)) + ", " + kEmulators[state.range(1)]);
   state.counters["music_s"] = static_cast<double>(ticks) * device::kPitCountsPerTick / device::kPitHz;

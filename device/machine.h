@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "device/adlib.h"
 #include "device/clock.h"
 #include "device/keyboard.h"
 #include "device/vga.h"
@@ -39,6 +40,7 @@ struct Machine {
 
   Vga vga;
   Keyboard keyboard;
+  AdLib adlib;
   std::array<uint8_t, 256> bios_data = {};
   std::array<InterruptHandler, 256> vectors = {};
   HostLink* host = nullptr;

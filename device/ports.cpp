@@ -6,8 +6,6 @@ namespace device {
 
 namespace {
 PortObserver port_observer = nullptr;
-OplPortSink opl_sink = nullptr;
-uint8_t opl_status = 0;
 
 void Observe(bool write, uint16_t port, uint8_t value) {
   if (port_observer) port_observer(PortAccess{write, port, value, pc.next_frame});
@@ -20,7 +18,6 @@ bool DisplayEnabledAt(Ticks t) {
 }  // namespace
 
 void SetPortObserver(PortObserver observer) { port_observer = observer; }
-void SetOplPortSink(OplPortSink sink) { opl_sink = sink; }
 
 uint8_t In(uint16_t port) {
   uint8_t value = 0xFF;
@@ -34,8 +31,9 @@ uint8_t In(uint16_t port) {
     case 0x64:
       value = 0x1C;  // status: input buffer empty, system flag set
       break;
-    case 0x388:
-      value = opl_status;
+    case kAdLibIndexPort:
+    case kAdLibDataPort:
+      value = AdLibPortRead(pc.adlib, port, pc.now);
       break;
     default:
       if (port >= 0x3C0 && port <= 0x3DF)
@@ -55,9 +53,9 @@ void Out(uint16_t port, uint8_t value) {
     case 0x61:
       pc.keyboard.port61 = value;
       return;
-    case 0x388:
-    case 0x389:
-      if (opl_sink) opl_sink(port, value);
+    case kAdLibIndexPort:
+    case kAdLibDataPort:
+      AdLibPortWrite(pc.adlib, port, value, pc.now);
       return;
     default:
       if (port >= 0x3C0 && port <= 0x3DF) VgaPortWrite(pc.vga, port, value);

@@ -17,8 +17,4 @@ struct PortAccess {
 using PortObserver = void (*)(const PortAccess&);
 void SetPortObserver(PortObserver observer);
 
-// Port 388h/389h: the OPL2 chip. The music subsystem installs the sink.
-using OplPortSink = void (*)(uint16_t port, uint8_t value);
-void SetOplPortSink(OplPortSink sink);
-
 }  // namespace device

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "music/audio_render.h"
+#include "device/adlib.h"
 
 namespace host {
 
@@ -63,7 +63,7 @@ bool AudioOutput::Open(device::Ticks now, std::string& error) {
   }
   rate_hz_ = got.freq;
   cushion_frames_ = static_cast<size_t>(rate_hz_) * kCushionMs / 1000;
-  music::OpenAudio(rate_hz_, now);
+  device::adlib::Open(rate_hz_, now);
   samples_.assign(cushion_frames_ * 2, 0);
   SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(cushion_frames_ * kBytesPerFrame));
   SDL_PauseAudioDevice(device_, 0);
@@ -76,16 +76,16 @@ void AudioOutput::Close() {
     std::fprintf(stderr, "kovapply: the audio device ran dry %lld times\n", static_cast<long long>(underruns_));
   SDL_CloseAudioDevice(device_);
   device_ = 0;
-  music::CloseAudio();
+  device::adlib::Close();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int64_t AudioOutput::Feed(device::Ticks now) {
   if (device_ == 0) return 0;
-  const int64_t frames = music::FramesUntil(now);
+  const int64_t frames = device::adlib::FramesUntil(now);
   if (frames > 0) {
     samples_.resize(static_cast<size_t>(frames) * 2);
-    music::RenderAudio(samples_.data(), static_cast<int>(frames));
+    device::adlib::Render(samples_.data(), static_cast<int>(frames));
     SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(frames * kBytesPerFrame));
   }
   const size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;

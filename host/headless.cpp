@@ -12,6 +12,7 @@
 #include "host/end_signals.h"
 #include "host/front_end.h"
 #include "host/real_time.h"
+#include "host/wav_capture.h"
 #include "host/end_dumps.h"
 
 namespace host {
@@ -84,6 +85,7 @@ class Headless final : public FrontEnd {
   void SyncTo(device::Ticks) override {}
 
   void OnFrame(int64_t frame) override {
+    CaptureUpToNow();  // the --wav file, when there is one
     while (next_ < actions_.size() && actions_[next_].frame <= frame) Run(actions_[next_++]);
     if (TakeEndSignal() != 0) end_request_.Request(frame);  // SIGINT, SIGTERM, SIGHUP
     if (const std::string reached = limits_.Check(NowUs()); !reached.empty()) {

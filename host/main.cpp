@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "device/adlib.h"
 #include "device/machine.h"
 #include "device/runtime.h"
 #include "host/call.h"
@@ -16,8 +17,7 @@
 #include "host/front_end.h"
 #include "host/key_script.h"
 #include "host/options.h"
-#include "music/audio_render.h"
-#include "music/wav_capture.h"
+#include "host/wav_capture.h"
 #include "shell/program.h"
 
 namespace {
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options.opl_emulator.empty() && !music::SelectEmulator(options.opl_emulator)) {
+  if (!options.opl_emulator.empty() && !device::adlib::SelectEmulator(options.opl_emulator)) {
     std::fprintf(stderr, "kovapply: unknown OPL emulator '%s' (kovapply --help lists them)\n",
                  options.opl_emulator.c_str());
     return 2;
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   device::AttachHost(front_end.get());
   device::AddExitStep(FinishFrontEnd);  // runs before the call's own end
   device::AddExitStep(WriteEndDumps);   // what the display showed when the run ended, before that
-  if (!options.wav_path.empty() && !music::StartWavCapture(options.wav_path))
+  if (!options.wav_path.empty() && !host::StartWavCapture(options.wav_path))
     fail("cannot write " + options.wav_path);
   device::SetProgramArguments(options.program_arguments);
   shell::RunProgram();

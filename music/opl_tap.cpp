@@ -1,7 +1,7 @@
 #include "music/opl_tap.h"
 
-#include "device/machine.h"
-#include "music/audio_render.h"
+#include "device/adlib.h"
+#include "device/ports.h"
 
 namespace music {
 
@@ -26,7 +26,10 @@ uint8_t OplTap::ChipValue(int reg) const {
   return static_cast<uint8_t>((value & 0xC0) | (tl < 0x3F ? tl : 0x3F));
 }
 
-void OplTap::SendToChip(int reg, uint8_t value) { QueueOplWrite(device::Now(), reg, value); }
+void OplTap::SendToChip(int reg, uint8_t value) {
+  device::Out(device::kAdLibIndexPort, static_cast<uint8_t>(reg));
+  device::Out(device::kAdLibDataPort, value);
+}
 
 void OplTap::SendTotalLevels() {
   for (int c = 0; c < kChannels; ++c)
@@ -53,7 +56,7 @@ void OplTap::write(int reg, int val) {
 
 void OplTap::init() {
   registers_.fill(0);
-  QueueOplReset(device::Now());
+  device::adlib::Reset();
 }
 
 void OplTap::BeginTick() {
@@ -73,8 +76,8 @@ void OplTap::Silence() {
   for (int base : {0xA0, 0xB0, 0xC0})
     for (int c = 0; c < kChannels; ++c) write(base + c, 0);
   // A chip that keeps its envelopes would hold the released notes with a release
-  // rate of 0; the emulator starts afresh instead, so nothing rings on.
-  QueueOplReset(device::Now());
+  // rate of 0; the card is reset instead, so nothing rings on.
+  device::adlib::Reset();
   levels_.fill(kSilentLevel);
 }
 

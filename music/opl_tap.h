@@ -1,12 +1,8 @@
 // The OPL tap: the chip AdPlug's HSC player writes to. It keeps the register file as
 // the player wrote it, derives the channel levels from key-ons, applies the fade to
-// the operators' total levels on their way to the chip, and hands every chip write,
-// stamped with the machine's clock, to the audio side.
-//
-// Register map (OPL2, per channel c = 0-8, modulator operator m, carrier m + 3):
-//   20h+op  AM VIB EG KSR MULT     40h+op  KSL(2) TL(6)     60h+op  AR DR
-//   80h+op  SL RR                  E0h+op  wave              A0h+c   F-number low
-//   B0h+c   KEY(bit 5) BLOCK(3) F-number high                C0h+c   FB(3) CON
+// the operators' total levels on their way to the chip, and writes every register to
+// the AdLib card's ports (device/adlib.h has the register map), which stamps it with
+// the machine's clock.
 #pragma once
 #include <adplug/opl.h>
 

@@ -14,7 +14,6 @@
 #include "music/hsc_module.h"
 #include "music/memory_provider.h"
 #include "music/opl_tap.h"
-#include "music/wav_capture.h"
 
 namespace music {
 
@@ -56,7 +55,6 @@ void MusicTick() {
     // The player reports the end of its order list on every pass; the list's own
     // loop entry has already taken it back to the start, so it plays on.
     s.hsc->update();
-    CaptureUpToNow();
   }
   if (s.chained) s.chained();
 }
@@ -122,7 +120,6 @@ void StopMusic() {
   if (device::GetVector(kTimerHookVector) == MusicTick) device::SetVector(kTimerHookVector, s.chained);
   s.chained = nullptr;
   s.tap.Silence();
-  CaptureUpToNow();
 }
 
 // The tunes are held in the program and the player lives in static storage: there is

@@ -1,4 +1,4 @@
-// The audio side: the tunes rendered from the tap's timestamped writes, with each
+// The AdLib's sound: the tunes rendered from the card's stamped writes, with each
 // emulator, into memory and into a WAV file; and adplay playing the .hsc files.
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "device/adlib.h"
 #include "device/machine.h"
 #include "device/runtime.h"
-#include "music/audio_render.h"
+#include "host/wav_capture.h"
 #include "music/player.h"
-#include "music/wav_capture.h"
 #include "tests/music/music_helpers.h"
 #include "tests/support/machine_fixture.h"
 
@@ -24,27 +24,27 @@ class AudioTest : public testing_support::MachineTest {
  protected:
   void TearDown() override {
     music::StopMusic();
-    music::FinishWavCapture();
-    music::CloseAudio();
-    music::SelectEmulator("nuked");
+    host::FinishWavCapture();
+    device::adlib::Close();
+    device::adlib::SelectEmulator("nuked");
     MachineTest::TearDown();
   }
 };
 
 // Plays a tune for the given ticks, rendering as the clock goes, as a device would.
-std::vector<int16_t> Render(const music::Tune& tune, int ticks, int rate_hz = music::kOplRateHz) {
-  music::OpenAudio(rate_hz, device::Now());
+std::vector<int16_t> Render(const music::Tune& tune, int ticks, int rate_hz = device::adlib::kRateHz) {
+  device::adlib::Open(rate_hz, device::Now());
   music::StartTune(tune);
   std::vector<int16_t> samples;
   for (int i = 0; i < ticks; ++i) {
     RunTicks(1);
-    const int64_t frames = music::FramesUntil(device::Now());
+    const int64_t frames = device::adlib::FramesUntil(device::Now());
     const size_t at = samples.size();
     samples.resize(at + static_cast<size_t>(frames) * 2);
-    music::RenderAudio(samples.data() + at, static_cast<int>(frames));
+    device::adlib::Render(samples.data() + at, static_cast<int>(frames));
   }
   music::StopMusic();
-  music::CloseAudio();
+  device::adlib::Close();
   return samples;
 }
 
@@ -60,7 +60,7 @@ TEST_F(AudioTest, BothTunesRenderAsMusicAndTheSameRunGivesTheSameSamples) {
   for (const music::Tune* tune : {&music::Tune1, &music::Tune2}) {
     SetUp();  // both runs from power-on
     const auto first = Render(*tune, 273);  // 15 seconds
-    EXPECT_NEAR(static_cast<double>(first.size()) / 2, 15.0 * music::kOplRateHz, 0.05 * music::kOplRateHz);
+    EXPECT_NEAR(static_cast<double>(first.size()) / 2, 15.0 * device::adlib::kRateHz, 0.05 * device::adlib::kRateHz);
     ExpectMusic(first, 2);
     SetUp();
     const auto second = Render(*tune, 273);
@@ -72,49 +72,49 @@ TEST_F(AudioTest, BothTunesRenderAsMusicAndTheSameRunGivesTheSameSamples) {
 }
 
 TEST_F(AudioTest, EveryEmulatorPlaysTheTune) {
-  for (const music::EmulatorInfo& emulator : music::Emulators()) {
+  for (const device::adlib::EmulatorInfo& emulator : device::adlib::Emulators()) {
     SCOPED_TRACE(std::string(emulator.name));
-    ASSERT_TRUE(music::SelectEmulator(emulator.name));
-    EXPECT_EQ(music::SelectedEmulator(), emulator.name);
+    ASSERT_TRUE(device::adlib::SelectEmulator(emulator.name));
+    EXPECT_EQ(device::adlib::SelectedEmulator(), emulator.name);
     ExpectMusic(Render(music::Tune1, 182, 44100), 2);
   }
-  EXPECT_FALSE(music::SelectEmulator("adlib gold"));
-  EXPECT_EQ(music::SelectedEmulator(), music::Emulators().back().name);
+  EXPECT_FALSE(device::adlib::SelectEmulator("adlib gold"));
+  EXPECT_EQ(device::adlib::SelectedEmulator(), device::adlib::Emulators().back().name);
 }
 
 TEST_F(AudioTest, AudioOpenedMidTuneTakesOverTheChipAsItStands) {
   // Sustained notes keyed on before the audio side opened sound at once.
   music::StartTune(music::Tune1);
   RunTicks(300);
-  music::OpenAudio(music::kOplRateHz, device::Now());
+  device::adlib::Open(device::adlib::kRateHz, device::Now());
   std::vector<int16_t> samples(2 * 2000);
-  music::RenderAudio(samples.data(), 2000);  // 40 ms, before the next tick
+  device::adlib::Render(samples.data(), 2000);  // 40 ms, before the next tick
   EXPECT_GT(Measure(samples, 2).rms, 0.01);
 }
 
 TEST_F(AudioTest, RenderingWithNoAudioOpenGivesSilence) {
   std::vector<int16_t> samples(512, 123);
-  music::RenderAudio(samples.data(), 256);
+  device::adlib::Render(samples.data(), 256);
   for (int16_t s : samples) EXPECT_EQ(s, 0);
 }
 
 TEST_F(AudioTest, WavCaptureWritesTheWholeRunAndFinishesOnTheWayOut) {
   const std::string path = music_testing::TempPath("capture.wav");
-  ASSERT_TRUE(music::StartWavCapture(path));
+  ASSERT_TRUE(host::StartWavCapture(path));
   music::StartTune(music::Tune2);
   RunTicks(182);  // ten seconds of music
   music::StopMusic();
   device::AdvanceBy(device::TicksFromMilliseconds(1000));  // and one of silence
   const device::Ticks end = device::Now();
   EXPECT_THROW(device::Halt(0), testing_support::Halted);
-  EXPECT_FALSE(music::WavCaptureActive());
+  EXPECT_FALSE(host::WavCaptureActive());
   music_testing::Wav wav;
   ASSERT_TRUE(music_testing::ReadWav(path, wav));
-  EXPECT_EQ(wav.rate_hz, music::kOplRateHz);
+  EXPECT_EQ(wav.rate_hz, device::adlib::kRateHz);
   EXPECT_EQ(wav.channels, 2);
   const double seconds = static_cast<double>(end) / device::kDotHz;
-  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / 2, seconds * music::kOplRateHz, 2.0);
-  const size_t music_end = static_cast<size_t>(10.0 * music::kOplRateHz) * 2;
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / 2, seconds * device::adlib::kRateHz, 2.0);
+  const size_t music_end = static_cast<size_t>(10.0 * device::adlib::kRateHz) * 2;
   ExpectMusic(std::vector<int16_t>(wav.samples.begin(), wav.samples.begin() + static_cast<ptrdiff_t>(music_end)), 2);
   const auto tail = Measure(std::vector<int16_t>(wav.samples.end() - 20000, wav.samples.end()), 2);
   EXPECT_LT(tail.rms, 0.001) << "silence after the stop";

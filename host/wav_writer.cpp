@@ -1,9 +1,9 @@
-#include "music/wav_writer.h"
+#include "host/wav_writer.h"
 
 #include <algorithm>
 #include <array>
 
-namespace music {
+namespace host {
 
 namespace {
 
@@ -69,4 +69,4 @@ bool WavWriter::Close() {
   return ok_;
 }
 
-}  // namespace music
+}  // namespace host

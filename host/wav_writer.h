@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace music {
+namespace host {
 
 class WavWriter {
  public:
@@ -29,4 +29,4 @@ class WavWriter {
   bool ok_ = true;
 };
 
-}  // namespace music
+}  // namespace host

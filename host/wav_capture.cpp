@@ -1,12 +1,13 @@
-#include "music/wav_capture.h"
+#include "host/wav_capture.h"
 
+#include <algorithm>
 #include <array>
 
 #include "device/machine.h"
 #include "device/runtime.h"
-#include "music/wav_writer.h"
+#include "host/wav_writer.h"
 
-namespace music {
+namespace host {
 
 namespace {
 
@@ -17,7 +18,7 @@ WavWriter wav;
 bool StartWavCapture(const std::string& path, int rate_hz) {
   FinishWavCapture();
   if (!wav.Open(path, rate_hz, 2)) return false;
-  OpenAudio(rate_hz, device::Now());
+  device::adlib::Open(rate_hz, device::Now());
   device::RemoveExitStep(FinishWavCapture);
   device::AddExitStep(FinishWavCapture);
   return true;
@@ -26,9 +27,9 @@ bool StartWavCapture(const std::string& path, int rate_hz) {
 void CaptureUpToNow() {
   if (!wav.is_open()) return;
   std::array<int16_t, 2 * 1024> block;
-  for (int64_t left = FramesUntil(device::Now()); left > 0;) {
+  for (int64_t left = device::adlib::FramesUntil(device::Now()); left > 0;) {
     const int n = static_cast<int>(std::min<int64_t>(left, 1024));
-    RenderAudio(block.data(), n);
+    device::adlib::Render(block.data(), n);
     wav.Write(block.data(), n);
     left -= n;
   }
@@ -38,9 +39,9 @@ void FinishWavCapture() {
   if (!wav.is_open()) return;
   CaptureUpToNow();
   wav.Close();
-  CloseAudio();
+  device::adlib::Close();
 }
 
 bool WavCaptureActive() { return wav.is_open(); }
 
-}  // namespace music
+}  // namespace host
