@@ -1,6 +1,7 @@
 #include "device/dos.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ std::array<int, kMaxHandles> host_fds = [] {
   fds.fill(-1);
   return fds;
 }();
+// Files opened for writing on a write-protected disk: DOS opens them, their writes fail.
+std::array<bool, kMaxHandles> write_protected = {};
 
 bool ValidName(const char* name) {
   // A DOS file name in the current directory: no path, no drive, not empty.
@@ -34,16 +37,18 @@ bool ValidName(const char* name) {
 }
 
 PlacedObserver placed_observer = nullptr;
+bool unnamed_files_allowed = true;
 
 int HostFd(uint16_t handle) {
   if (handle < kFirstFileHandle || handle >= kMaxHandles) return -1;
   return host_fds[handle];
 }
 
-Result Adopt(int fd) {
+Result Adopt(int fd, bool protected_disk = false) {
   for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
     if (host_fds[static_cast<size_t>(h)] < 0) {
       host_fds[static_cast<size_t>(h)] = fd;
+      write_protected[static_cast<size_t>(h)] = protected_disk;
       return {0, static_cast<uint16_t>(h)};
     }
   }
@@ -84,15 +89,21 @@ Result Open(const char* name, Access access) {
   const int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   // Non-blocking at first, so that a FIFO or a device in the file's place is refused
   // instead of hanging the open.
-  const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK);
+  // A write-protected disk: DOS opens the file all the same; writing to it fails with 150.
+  const bool protected_disk = fd < 0 && errno == EROFS;
+  if (protected_disk) fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {errno == ENXIO ? uint16_t{5} : ErrorFromErrno(errno), 0};
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // The read-only attribute (no write permission for anyone) refuses a write open, as
+  // DOS does, for root too.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      (access != Access::kRead && (info.st_mode & 0222) == 0)) {
     ::close(fd);
     return {5, 0};
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return Adopt(fd);
+  return Adopt(fd, protected_disk);
 }
 
 Result Create(const char* name) {
@@ -102,6 +113,43 @@ Result Create(const char* name) {
   const int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return {ErrorFromErrno(errno), 0};
   return Adopt(fd);
+}
+
+void AllowUnnamedFiles(bool allowed) { unnamed_files_allowed = allowed; }
+
+Result CreateUnnamed() {
+#ifdef O_TMPFILE
+  if (!unnamed_files_allowed) return {kInvalidFunction, 0};
+  // Naming it takes /proc (linkat through the descriptor's link) or, for root, AT_EMPTY_PATH.
+  if (::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) return {kInvalidFunction, 0};
+  const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+  if (fd < 0) return {kInvalidFunction, 0};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return {kInvalidFunction, 0};
+  }
+  return Adopt(fd);
+#else
+  return {kInvalidFunction, 0};
+#endif
+}
+
+uint16_t GiveName(uint16_t handle, const char* name) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 6;
+  if (!ValidName(name)) return 3;
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
+  return errno == EEXIST ? kFileExists : ErrorFromErrno(errno);
+}
+
+uint16_t Lock(uint16_t handle) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 6;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  return errno == EWOULDBLOCK ? kLockViolation : ErrorFromErrno(errno);
 }
 
 Result CreateNew(const char* name) {
@@ -147,6 +195,7 @@ Result Read(uint16_t handle, void* buffer, uint16_t count) {
 Result Write(uint16_t handle, const void* buffer, uint16_t count) {
   const int fd = HostFd(handle);
   if (fd < 0) return {6, 0};
+  if (write_protected[handle]) return {150, 0};
   size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, count - done);
@@ -165,6 +214,7 @@ uint16_t Close(uint16_t handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return 6;
   host_fds[handle] = -1;
+  write_protected[handle] = false;
   return ::close(fd) == 0 ? 0 : ErrorFromErrno(errno);
 }
 

@@ -18,9 +18,23 @@ struct Result {
 enum class Access : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class Origin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
-Result Open(const char* name, Access access);                     // AH=3Dh
+// AH=3Dh. As on DOS, a file with the read-only attribute is not opened for writing (5),
+// and a file on a write-protected disk is: its writes fail with 150.
+Result Open(const char* name, Access access);
 Result Create(const char* name);                                  // AH=3Ch, normal attribute
 Result CreateNew(const char* name);  // AH=5Bh: fails with 80 (file exists) when the name is taken
+// Host extension for saves that leave nothing behind: a new, empty file in the current
+// directory that has no name (the host's O_TMPFILE), locked (see Lock) from the start, so
+// a program that dies before GiveName leaves no trace. Error 1 where the file system or
+// the host has no such files.
+Result CreateUnnamed();
+// For tests: false makes CreateUnnamed fail as on a file system without such files.
+void AllowUnnamedFiles(bool allowed);
+// Host extension: gives a file from CreateUnnamed a name; 80 when the name is taken.
+uint16_t GiveName(uint16_t handle, const char* name);
+// Host extension: locks the whole open file for as long as it is open, against every
+// other open of it (the host's flock); 33 (lock violation) when another holds it.
+uint16_t Lock(uint16_t handle);
 // AX=4300h: the file's attributes: 01h read-only (no write permission for anyone), 10h a
 // directory; error 2 when there is no such file.
 Result GetAttributes(const char* name);
@@ -44,6 +58,8 @@ bool FileExists(const char* name);
 
 constexpr uint16_t kReadOnlyAttribute = 0x01;
 constexpr uint16_t kDirectoryAttribute = 0x10;
+constexpr uint16_t kInvalidFunction = 1;
+constexpr uint16_t kLockViolation = 33;
 constexpr uint16_t kFileExists = 80;
 
 InterruptHandler GetInterruptVector(uint8_t number);               // AH=35h

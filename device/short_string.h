@@ -31,4 +31,12 @@ constexpr ShortString<N> MakeShortString(std::string_view text) {
   return s;
 }
 
+// Stores text in s as a text assignment does: the length and the characters; the bytes
+// past them keep what an earlier, longer text or a load left there.
+template <size_t N>
+constexpr void AssignShortString(ShortString<N>& s, std::string_view text) {
+  s.length = static_cast<uint8_t>(text.size() < N ? text.size() : N);
+  for (size_t i = 0; i < s.length; ++i) s.chars[i] = static_cast<uint8_t>(text[i]);
+}
+
 }  // namespace device

@@ -1,5 +1,7 @@
 #include "form/application_file.h"
 
+#include <algorithm>
+
 #include "device/dos.h"
 #include "device/runtime.h"
 
@@ -12,8 +14,11 @@ namespace {
 namespace dos = device::dos;
 
 constexpr const char kApplicationFileName[] = "APPLY.KOV";
-// The save's temporary file, in the same directory so that the rename stays on one disk:
-// a new name APPLY.$00 to APPLY.$FF that no file has, so nobody's file is ever overwritten.
+// The save's new record goes to a file in the same directory, so that the rename stays on
+// one disk. Where the file system allows it, the file has no name until it is whole, and
+// then has one only for the moment before the rename: a save killed at any moment leaves
+// nothing behind. Elsewhere it is a named temporary file from the start. Either name is a
+// new one of APPLY.$00 to APPLY.$FF that no file has, so nobody's file is ever overwritten.
 constexpr int kTemporaryNames = 256;
 char temporary_file_name[] = "APPLY.$00";
 constexpr uint16_t kNoHandle = 0;
@@ -21,8 +26,10 @@ constexpr uint16_t kShortRead = 100;
 constexpr uint16_t kShortWrite = 101;
 constexpr uint16_t kFileNotOpen = 103;
 
-uint16_t file_handle = kNoHandle;  // the open APPLY.KOV, or the save's temporary file
-bool temporary_file_exists = false;
+uint16_t file_handle = kNoHandle;  // the open APPLY.KOV, or the save's new file
+
+enum class NewFile { kNone, kUnnamed, kNamed };
+NewFile new_file = NewFile::kNone;
 
 // Every file operation below does nothing while an earlier I/O result is pending, as the
 // runtime's file calls do; the first failure is the one CheckIO reports.
@@ -33,12 +40,43 @@ void ReleaseHandle() {
   file_handle = kNoHandle;
 }
 
+void SetTemporaryName(int n) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  temporary_file_name[7] = kHex[n >> 4];
+  temporary_file_name[8] = kHex[n & 15];
+}
+
 void RemoveTemporaryFile() {
-  if (!temporary_file_exists) return;
-  ReleaseHandle();
-  dos::Delete(temporary_file_name);
-  temporary_file_exists = false;
+  if (new_file == NewFile::kNone) return;
+  ReleaseHandle();  // an unnamed file goes with its handle
+  if (new_file == NewFile::kNamed) dos::Delete(temporary_file_name);
+  new_file = NewFile::kNone;
   device::RemoveExitStep(RemoveTemporaryFile);
+}
+
+// What a killed save may have left under a temporary name: a file that no running save
+// holds (each locks its file), empty or one whole record of ours (every form stores the
+// credit line). Such a file is removed, so leftovers never use the names up; any other
+// file of such a name is somebody's and stays.
+void RemoveIfLeftover(const char* name) {
+  const dos::Result opened = dos::Open(name, dos::Access::kRead);
+  if (opened.error != 0) return;
+  if (dos::Lock(opened.value) == 0) {
+    uint8_t bytes[kApplicationRecordSize + 1];
+    const dos::Result read = dos::Read(opened.value, bytes, sizeof bytes);
+    const bool ours = read.error == 0 && (read.value == 0 || (read.value == kApplicationRecordSize &&
+                                                              bytes[0] == kCreditText.size() &&
+                                                              std::equal(kCreditText.begin(), kCreditText.end(), bytes + 1)));
+    if (ours) dos::Delete(name);  // while it is still held
+  }
+  dos::Close(opened.value);
+}
+
+void RemoveLeftovers() {
+  for (int n = 0; n < kTemporaryNames; ++n) {
+    SetTemporaryName(n);
+    if (dos::FileExists(temporary_file_name)) RemoveIfLeftover(temporary_file_name);
+  }
 }
 
 // An existing APPLY.KOV that cannot be written to (read-only, a directory, not a file at
@@ -55,15 +93,35 @@ uint16_t RefuseReplacing() {
   return 0;
 }
 
-dos::Result CreateTemporaryFile() {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  dos::Result created = {dos::kFileExists, 0};
-  for (int n = 0; n < kTemporaryNames && created.error == dos::kFileExists; ++n) {
-    temporary_file_name[7] = kHex[n >> 4];
-    temporary_file_name[8] = kHex[n & 15];
-    created = dos::CreateNew(temporary_file_name);
+// Tries the temporary names in turn with make(name) until one is free (80: taken).
+template <typename Make>
+uint16_t TakeTemporaryName(Make make) {
+  uint16_t error = dos::kFileExists;
+  for (int n = 0; n < kTemporaryNames && error == dos::kFileExists; ++n) {
+    SetTemporaryName(n);
+    error = make(temporary_file_name);
   }
-  return created;
+  return error;
+}
+
+uint16_t CreateNewFile() {
+  const dos::Result unnamed = dos::CreateUnnamed();
+  if (unnamed.error == 0) {
+    file_handle = unnamed.value;
+    new_file = NewFile::kUnnamed;
+    return 0;
+  }
+  const uint16_t error = TakeTemporaryName([](const char* name) {
+    const dos::Result created = dos::CreateNew(name);
+    if (created.error == 0) file_handle = created.value;
+    return created.error;
+  });
+  if (error != 0) return error;
+  new_file = NewFile::kNamed;
+  dos::Lock(file_handle);  // so that no other save takes it for a leftover
+  // Whatever way the program ends before the rename, the temporary file goes with it.
+  device::AddExitStep(RemoveTemporaryFile);
+  return 0;
 }
 
 void WriteRecord() {
@@ -83,13 +141,23 @@ void FlushRecord() {
 }
 
 void ReplaceApplicationFile() {
-  if (Pending() || !temporary_file_exists) return;
+  if (Pending() || new_file == NewFile::kNone) return;
+  if (new_file == NewFile::kUnnamed) {
+    // A name for the moment of the rename, which takes a name to replace the old file by.
+    const uint16_t error = TakeTemporaryName([](const char* name) { return dos::GiveName(file_handle, name); });
+    if (error != 0) {
+      device::SetIOResult(error);
+      return;
+    }
+    new_file = NewFile::kNamed;
+    device::AddExitStep(RemoveTemporaryFile);
+  }
   if (const uint16_t error = dos::Rename(temporary_file_name, kApplicationFileName)) {
     device::SetIOResult(error);
     return;
   }
   // The handle now names APPLY.KOV and stays open, as the loaded file's did.
-  temporary_file_exists = false;
+  new_file = NewFile::kNone;
   device::RemoveExitStep(RemoveTemporaryFile);
 }
 
@@ -117,15 +185,11 @@ void CreateApplicationFile() {
     device::SetIOResult(refusal);
     return;
   }
-  const dos::Result created = CreateTemporaryFile();
-  if (created.error != 0) {
-    device::SetIOResult(created.error);
+  RemoveLeftovers();
+  if (const uint16_t error = CreateNewFile()) {
+    device::SetIOResult(error);
     return;
   }
-  file_handle = created.value;
-  temporary_file_exists = true;
-  // Whatever way the program ends before the rename, the temporary file goes with it.
-  device::AddExitStep(RemoveTemporaryFile);
   // The new file keeps the old one's permissions: an application holds addresses and
   // phone numbers, and a private file must stay private.
   if (const uint16_t error = dos::MatchPermissions(file_handle, kApplicationFileName)) device::SetIOResult(error);

@@ -42,6 +42,10 @@ struct ApplicationRecord {
 
 constexpr size_t kApplicationRecordSize = 522;
 
+// The CreditLine every form entry stores (the program's author and year).
+constexpr std::string_view kCreditText = "KOV APPLY (C) 1995 BY QUiLLi0N/KOV!";
+static_assert(kCreditText.size() == 35);
+
 static_assert(sizeof(ApplicationRecord) == kApplicationRecordSize);
 static_assert(alignof(ApplicationRecord) == 1, "no padding may enter the record");
 static_assert(offsetof(ApplicationRecord, CreditLine) == 0);

@@ -15,8 +15,6 @@ namespace form {
 namespace {
 
 // Stored in every saved record; the program never shows it.
-constexpr std::string_view kCreditText = "KOV APPLY (C) 1995 BY QUiLLi0N/KOV!";
-static_assert(kCreditText.size() == 35);
 
 // Where the saved notice's picture starts: row 1, column 21.
 constexpr uint16_t kSavedNoticeOffset = 40;
@@ -105,7 +103,7 @@ void EnterForm() {
 }  // namespace
 
 uint8_t FillInApplication() {
-  Application.CreditLine = device::MakeShortString<39>(kCreditText);
+  device::AssignShortString(Application.CreditLine, kCreditText);
   screens::ShowCursor();
   device::SetWindow(1, 1, 80, 25);
   do {

@@ -3,12 +3,17 @@
 // temporary file's name that the program did not make.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_headless.h"
 
@@ -78,6 +83,37 @@ TEST(SaveRefusal, FilesOfTheTemporaryNameAreLeftAlone) {
   EXPECT_EQ(ReadFileText(dir + "/APPLY.$00"), "keep");
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/APPLY.$01"));
   EXPECT_EQ(ReadFileText(dir + "/APPLY.KOV").size(), 522u);
+}
+
+// Killed saves of earlier runs left every temporary name taken: empty files and whole new
+// records. The next save clears them and succeeds; what is not such a leftover (somebody's
+// file, a directory, a record a running save still holds) stays.
+TEST(SaveRefusal, LeftoversOfKilledSavesNeverStopASave) {
+  const std::string dir = MakeTempDirectory("leftovers");
+  std::string whole(522, '\xEE');
+  whole[0] = 35;
+  whole.replace(1, 35, "KOV APPLY (C) 1995 BY QUiLLi0N/KOV!");
+  const auto name = [&](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "/APPLY.$%02X", n);
+    return dir + text;
+  };
+  std::ofstream(name(0)) << "keep";
+  std::filesystem::create_directory(name(1));
+  for (int n = 2; n < 256; ++n) std::ofstream(name(n), std::ios::binary) << (n % 2 ? whole : "");
+  const int held = open(name(3).c_str(), O_RDONLY);  // as a save of another run holds its file
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const auto result = RunHeadless({"--keys", FormScript() + " Down Down Down Down Enter", "--max-frames", "20000"},
+                                  dir);
+  close(held);
+  EXPECT_EQ(result.exit_code, 0) << result.standard_output;
+  EXPECT_EQ(ReadFileText(dir + "/APPLY.KOV").size(), 522u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"APPLY.$00", "APPLY.$01", "APPLY.$03", "APPLY.KOV"}));
+  EXPECT_EQ(ReadFileText(name(0)), "keep");
 }
 
 }  // namespace

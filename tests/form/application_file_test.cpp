@@ -2,11 +2,14 @@
 // and saving twice in one run.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "device/dos.h"
 #include "device/runtime.h"
 #include "form/application_file.h"
 #include "tests/form/form_run.h"
@@ -68,14 +71,38 @@ TEST_F(ApplicationFile, PendingResultStopsTheSave) {
   EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"APPLY.KOV"});
 }
 
-// Whatever ends the program between the two steps takes the temporary file with it.
-TEST_F(ApplicationFile, HaltBetweenCreateAndSaveRemovesTheTemporaryFile) {
-  WriteBytes("APPLY.KOV", MakeRecord({{"Handle", "Earlier"}}));
-  form::CreateApplicationFile();
-  EXPECT_EQ(DirectoryEntries(dir_).size(), 2u) << "the new record goes to a file beside APPLY.KOV";
-  EXPECT_THROW(device::Halt(255), Halted);
-  EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"APPLY.KOV"});
-  EXPECT_EQ(TextAt(Saved(), "Handle"), "Earlier");
+// Whatever ends the program between the two steps leaves no file behind: a halt (its exit
+// steps run) and, where the file system has files with no name, SIGKILL (nothing runs): the
+// new record has no name until the save renames it into place. Elsewhere the killed save
+// leaves its temporary file, and the next save clears it.
+TEST_F(ApplicationFile, EndingBetweenCreateAndSaveLeavesNoFile) {
+  for (const bool unnamed : {true, false}) {
+    device::dos::AllowUnnamedFiles(unnamed);
+    WriteBytes("APPLY.KOV", MakeRecord({{"Handle", "Earlier"}}));
+    form::CreateApplicationFile();
+    EXPECT_THROW(device::Halt(255), Halted);
+    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"APPLY.KOV"}) << unnamed;
+    const pid_t child = fork();
+    if (child == 0) {
+      form::Application.Handle = device::MakeShortString<25>("Killed");
+      form::CreateApplicationFile();
+      kill(getpid(), SIGKILL);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::vector<std::string> after_kill =
+        unnamed ? std::vector<std::string>{"APPLY.KOV"} : std::vector<std::string>{"APPLY.$00", "APPLY.KOV"};
+    EXPECT_EQ(DirectoryEntries(dir_), after_kill);
+    EXPECT_EQ(TextAt(Saved(), "Handle"), "Earlier") << unnamed;
+    form::Application.Handle = device::MakeShortString<25>("Next");
+    form::CreateApplicationFile();
+    form::SaveApplication();
+    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"APPLY.KOV"}) << unnamed;
+    EXPECT_EQ(TextAt(Saved(), "Handle"), "Next") << unnamed;
+  }
+  device::dos::AllowUnnamedFiles(true);
 }
 
 TEST_F(ApplicationFile, SavingTwiceKeepsTheLastRecord) {

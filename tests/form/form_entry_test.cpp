@@ -140,6 +140,26 @@ TEST(FormEntryScreen, EchoesAsTyped) {
   EXPECT_EQ(row("right.txt", 11).substr(20, 1), "Y");
 }
 
+// Bytes past a text's length keep what the load left there, in every text field, the
+// credit line included (its 35 characters leave 4 of 39).
+TEST(FormEntrySave, BytesPastATextKeepWhatTheLoadLeft) {
+  const std::string dir = MakeTempDirectory("form-tails");
+  WriteBytes(dir + "/APPLY.KOV", std::vector<uint8_t>(kRecordSize, 0xEE));
+  Pass pass;
+  pass.sysop_keys = {"n"};  // the board fields stay empty: all of each is tail
+  const auto run = RunHeadless({"--keys", FormScript({pass}), "--max-frames", "30000"}, dir);
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  const std::vector<uint8_t> record = ReadBytes(dir + "/APPLY.KOV");
+  ASSERT_EQ(record.size(), kRecordSize);
+  for (const FieldSpot& spot : kSpots) {
+    if (spot.max_length == 0) continue;
+    const size_t length = record[spot.offset];
+    ASSERT_LE(length, spot.max_length) << spot.name;
+    for (size_t i = spot.offset + 1 + length; i <= spot.offset + spot.max_length; ++i)
+      EXPECT_EQ(record[i], 0xEE) << spot.name << ", byte " << i;
+  }
+}
+
 // The record reaches the file only after the key that closes the saved notice.
 TEST(FormEntrySave, WaitsForTheNoticeKey) {
   const std::string dir = MakeTempDirectory("form-notice");

@@ -1,6 +1,11 @@
 // APPLY.KOV as the program finds it at start, and the display of what it loaded.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "device/cp437.h"
 #include "shell/menu_texts.h"
@@ -193,6 +198,39 @@ TEST(Display, ShowsWhatTheFormJustStored) {
   ASSERT_EQ(saved.size(), kRecordSize);
   EXPECT_EQ(LengthAt(saved, "BbsName"), 0);
   ExpectSameScreen(ReadScreen(dir, "shown"), ExpectedDisplay(picture, saved));
+}
+
+// The load opens the file for reading and writing, as DOS does: a file with the read-only
+// attribute is not opened (the display shows an empty form, for root too); a file on a
+// write-protected disk is (its record shows, and a save fails with 150).
+TEST(StartUpFile, OpensTheFileAsDosDoes) {
+  const Screen picture = PictureIn("dos-open");
+  const std::vector<uint8_t> record = MakeRecord({{"Handle", "Zed Kool"}, {"Plans", "To stay"}, {"Confirmed", "Y"}});
+  const std::string dumps = MakeTempDirectory("dos-open-dumps");
+  const std::string show = "wait:60 Down wait:5 Enter wait:150 text:" + dumps + "/shown.txt attrs:" + dumps +
+                           "/shown.attrs";
+
+  const std::string read_only = MakeTempDirectory("dos-open-read-only");
+  WriteBytes(read_only + "/APPLY.KOV", record);
+  ::chmod((read_only + "/APPLY.KOV").c_str(), 0444);
+  EXPECT_EQ(RunHeadless({"--keys", show, "--max-frames", "400"}, read_only).exit_code, 124);
+  ExpectSameScreen(ReadScreen(dumps, "shown"), ExpectedDisplay(picture, std::vector<uint8_t>(kRecordSize, 0)));
+
+  const std::string protected_disk = MakeTempDirectory("dos-open-protected");
+  if (::mount("kovtmp", protected_disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a file system here (needs root): " << std::strerror(errno);
+  WriteBytes(protected_disk + "/APPLY.KOV", record);
+  const bool remounted = ::mount(nullptr, protected_disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const auto shown = RunHeadless({"--keys", show, "--max-frames", "400"}, protected_disk);
+  const auto saved = RunHeadless({"--keys", FormScript({Pass{}}), "--max-frames", "30000"}, protected_disk);
+  const std::vector<uint8_t> after = ReadBytes(protected_disk + "/APPLY.KOV");
+  ::umount(protected_disk.c_str());
+  ASSERT_TRUE(remounted) << std::strerror(errno);
+  EXPECT_EQ(shown.exit_code, 124) << shown.standard_error;
+  ExpectSameScreen(ReadScreen(dumps, "shown"), ExpectedDisplay(picture, record));
+  EXPECT_EQ(saved.exit_code, 150) << saved.standard_output;
+  EXPECT_TRUE(IsRunTimeErrorMessage(saved.standard_output, 150)) << saved.standard_output;
+  EXPECT_EQ(after, record);
 }
 
 // After a longer file, the next save leaves exactly one record.
