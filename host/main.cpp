@@ -11,6 +11,7 @@
 #include "device/machine.h"
 #include "device/runtime.h"
 #include "host/call.h"
+#include "host/door.h"
 #include "host/dos_prompt.h"
 #include "host/end_dumps.h"
 #include "host/end_signals.h"
@@ -123,12 +124,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kovapply: %s\n", message.c_str());
     device::Halt(2);
   };
+  host::Dropfile dropfile;
+  if (!options.door_path.empty() && !host::PrepareDoor(options, dropfile, error)) fail(error);
   if (host::KeepsApplications(options)) {
     for (std::string* path : {&options.dump_text_path, &options.dump_attributes_path, &options.screenshot_path,
                               &options.wav_path})
       MakeAbsolute(*path);
     // Records go to the inbox; in a call without one, to the directory it was started in.
-    if (!host::BeginCall(options.inbox_path.empty() ? "." : options.inbox_path, 0, error)) fail(error);
+    if (!host::BeginCall(options.inbox_path.empty() ? "." : options.inbox_path, dropfile.node, error)) fail(error);
+  }
+  if (!options.door_path.empty()) {
+    std::string who = dropfile.handle.empty() ? "a caller" : dropfile.handle;
+    if (!dropfile.real_name.empty() && dropfile.real_name != dropfile.handle) who += " (" + dropfile.real_name + ")";
+    host::CallLog(who + " in the door" +
+                  (dropfile.seconds_left > 0 ? ", " + std::to_string(dropfile.seconds_left / 60) + " minutes left" : ""));
   }
   if (!host::CheckEndDumps(options, error)) fail(error);
   front_end = ChooseFrontEnd(options, std::move(script), error);

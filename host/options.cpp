@@ -103,13 +103,26 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
         error = "option " + name + " needs minutes (or 90s, 10m, 2h; 0 for none), not '" + text + "'";
         return false;
       }
-    } else if (name == "--inbox") {
-      if (!take_value(options.inbox_path)) return false;
-      if (options.inbox_path.empty()) {
-        error = "option --inbox needs a folder";
+    } else if (name == "--door" || name == "--inbox") {
+      std::string& path = name == "--door" ? options.door_path : options.inbox_path;
+      if (!take_value(path)) return false;
+      if (path.empty()) {
+        error = "option " + name + (name == "--door" ? " needs the dropfile" : " needs a folder");
         return false;
       }
-    } else if (name == "--no-sound") options.no_sound = true;
+    } else if (name == "--baud") {
+      std::string text;
+      if (!take_value(text)) return false;
+      int64_t bits = 0;
+      const char* end = text.data() + text.size();
+      const auto result = std::from_chars(text.data(), end, bits);
+      if (text.empty() || result.ec != std::errc() || result.ptr != end || bits < 50 || bits > 100000000) {
+        error = "option --baud needs bits a second from 50 up, not '" + text + "'";
+        return false;
+      }
+      options.baud = bits;
+    } else if (name == "--telnet") options.telnet = true;
+    else if (name == "--no-sound") options.no_sound = true;
     else if (name == "--cp437") options.cp437_output = true;
     else if (name == "--no-blink") options.no_blink = true;
     else if (name == "--help") options.show_help = true;
@@ -118,6 +131,16 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
       error = "unknown option " + arg + " (kovapply --help lists the options)";
       return false;
     }
+  }
+  // A call runs in the terminal front end, on the caller's connection.
+  if (IsCall(options) || options.baud > 0) {
+    const char* what = options.telnet ? "--telnet" : !options.door_path.empty() ? "--door" : "--baud";
+    if (options.front_end == FrontEndKind::kHeadless || options.front_end == FrontEndKind::kWindow) {
+      error = std::string(what) + " runs in the terminal front end, not with " +
+              (options.front_end == FrontEndKind::kHeadless ? "--headless" : "--window");
+      return false;
+    }
+    options.front_end = FrontEndKind::kTerminal;
   }
   return true;
 }
@@ -144,18 +167,23 @@ std::string HelpText() {
          "  --cp437               terminal: send raw code page 437 bytes (BBS clients)\n"
          "  --no-blink            terminal: show blinking text steady\n"
          "  --no-sound            open no sound device (the level meters move all the same)\n"
-         "Calls (see README):\n"
+         "Calls (a BBS door, telnet on a socket; see README):\n"
+         "  --telnet              speak telnet to the caller on standard input and output\n"
+         "  --door FILE           a door: the call as DOOR32.SYS, DOOR.SYS or DORINFO1.DEF says\n"
          "  --inbox DIR           keep every confirmed application in DIR, a file each; the run\n"
-         "                        works in a private directory of its own\n"
+         "                        works in a private directory of its own (default in a call:\n"
+         "                        the directory kovapply starts in)\n"
          "  --time-limit TIME     end the call after TIME (minutes, or 90s, 10m, 2h)\n"
-         "  --idle-limit TIME     end the call after TIME without a key (0 none)\n"
+         "  --idle-limit TIME     end the call after TIME without a key (default 10 in a call; 0 none)\n"
+         "  --baud N              terminal: pace the output to N bits a second, as a modem would\n"
          "  --help, --version     this text; the version\n"
          "\n"
          "Window keys: F11 or Alt+Enter full screen; F10 scaling (sharp, smooth, whole multiples);\n"
          "  F12 screenshot as shown at 960x720, Shift+F12 the exact 720x400 frame.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
-         "Exit codes: 0 normal end, 255 Ctrl-Break (also a call's limit), 100-105/150-162/2-5\n"
-         "run-time I/O errors, 2 bad host option, key script or inbox, 124 --max-frames reached.\n";
+         "Exit codes: 0 normal end, 255 Ctrl-Break (also a hang-up or a call's limit),\n"
+         "100-105/150-162/2-5 run-time I/O errors, 2 bad host option, key script, dropfile or\n"
+         "inbox, or a call refused (before the run), 124 --max-frames reached.\n";
 }
 
 // KOV_VERSION comes from the build (the project version in CMakeLists.txt).

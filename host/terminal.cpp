@@ -2,6 +2,9 @@
 // difference, keys decoded from the terminal's bytes, paced by the emulated clock.
 // The terminal is put back as it was on every way out: the program's end, Ctrl-Break,
 // SIGINT/SIGTERM/SIGHUP (which press Ctrl-Break for the program) and crash signals.
+// A caller on a connection (telnet, a door) is served the same way through a
+// CallerLink: its size and charset from the telnet negotiation, frames that coalesce
+// when the link is slow, and a hang-up that ends the call.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -18,11 +22,14 @@
 #include <cstring>
 #include <string>
 
+#include "device/bios.h"
 #include "device/keyboard.h"
 #include "device/machine.h"
+#include "device/runtime.h"
 #include "device/scan_codes.h"
 #include "device/display_model.h"
 #include "host/audio_output.h"
+#include "host/caller_link.h"
 #include "host/call.h"
 #include "host/call_limits.h"
 #include "host/end_signals.h"
@@ -61,6 +68,7 @@ constexpr char kPushKeyboardFlags[] = "\x1b[>31u";
 constexpr char kProbe[] = "\x1b[?u\x1b[c";
 constexpr auto kProbeWait = std::chrono::milliseconds(300);
 const char* leave_sequence = kLeaveSequence;
+int output_fd = STDOUT_FILENO;  // the caller's connection in a call
 
 // A reply "CSI ? digits;... final" in what the terminal sent.
 bool HasReply(const std::string& bytes, char final) {
@@ -73,7 +81,7 @@ bool HasReply(const std::string& bytes, char final) {
 
 void WriteAll(const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = write(STDOUT_FILENO, data, size);
+    const ssize_t n = write(output_fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the terminal is gone
     data += n;
@@ -119,7 +127,8 @@ bool EnterRawMode() {
 class Terminal final : public FrontEnd {
  public:
   explicit Terminal(const HostOptions& options)
-      : encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
+      : options_(options),
+        encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
         reader_(encoding_),
         painter_(Style(options)),
         sound_(!options.no_sound && !IsCall(options)),
@@ -127,9 +136,11 @@ class Terminal final : public FrontEnd {
         idle_limit_seconds_(IdleLimitSeconds(options)) {}
   ~Terminal() override { Finish(); }
 
-  static TerminalStyle Style(const HostOptions& options) {
+  // A terminal's colours from COLORTERM and TERM; a caller's from its terminal type.
+  static TerminalStyle Style(const HostOptions& options, const char* colorterm = std::getenv("COLORTERM"),
+                             const char* term = std::getenv("TERM")) {
     TerminalStyle style;
-    style.depth = ColourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"));
+    style.depth = ColourDepthFor(colorterm, term);
     style.cp437 = options.cp437_output;
     style.blink = !options.no_blink;
     // A BBS client may take any query or private mode for a command: none is sent.
@@ -138,7 +149,13 @@ class Terminal final : public FrontEnd {
     return style;
   }
 
+  // A caller, not a terminal here: telnet, a door's socket, or a board's pipes.
+  static bool OnCallerLink(const HostOptions& options) {
+    return options.telnet || options.caller_fd >= 0 || (!options.door_path.empty() && !isatty(STDIN_FILENO));
+  }
+
   bool Start(std::string& error) override {
+    if (OnCallerLink(options_)) return StartCall();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
       error = "the terminal front end needs a terminal on standard input and output";
       return false;
@@ -168,6 +185,46 @@ class Terminal final : public FrontEnd {
     return true;
   }
 
+  // The caller's end: negotiate, then the charset and colours its terminal type asks for.
+  bool StartCall() {
+    std::signal(SIGPIPE, SIG_IGN);  // a caller gone is a hang-up
+    const int in = options_.caller_fd >= 0 ? options_.caller_fd : STDIN_FILENO;
+    const int out = options_.caller_fd >= 0 ? options_.caller_fd : STDOUT_FILENO;
+    link_ = std::make_unique<CallerLink>();
+    link_->Open(in, out, options_.telnet, options_.baud);
+    output_fd = out;
+    link_->Negotiate();
+    HostOptions style_options = options_;
+    std::string type = link_->session().terminal_type();
+    if (link_->telnet() && !options_.cp437_output)
+      style_options.cp437_output = CharsetForTerminalType(type) == CallerCharset::kCp437;
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool direct = type.find("direct") != std::string::npos || type.find("truecolor") != std::string::npos;
+    painter_ = TerminalPainter(style_options.cp437_output ? Style(style_options, nullptr, nullptr)
+                                                          : Style(style_options, direct ? "truecolor" : nullptr,
+                                                                  type.c_str()));
+    encoding_ = style_options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8;
+    reader_ = TerminalKeyReader(encoding_);
+    leave_sequence = style_options.cp437_output ? kLeaveSequenceCp437 : kLeaveSequence;
+    size_reports_ = link_->session().size_reports();
+    device::SetStandardOutput(WriteToCaller);
+    caller = link_.get();
+    for (int signal : kCrashSignals) SetHandler(signal, OnCrash);
+    InstallEndSignals();
+    Enter();
+    pacer_.Start(device::Now());
+    limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
+    return true;
+  }
+
+  // The program's standard output in a call (a run-time error's message): to the caller,
+  // and to the board's log.
+  static void WriteToCaller(const char* text) {
+    if (caller) caller->WriteNow(text);
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+  }
+
   void SyncTo(device::Ticks t) override {
     // Between frames the machine runs at once: input is read when it waits for a frame,
     // and a few times a frame when running behind.
@@ -189,6 +246,10 @@ class Terminal final : public FrontEnd {
 
   void OnFrame(int64_t frame) override {
     frame_ = frame;
+    if (link_) {
+      link_->Flush();
+      EndAfterHangUp(frame);
+    }
     if (const std::string reached = limits_.Check(WallUs()); !reached.empty()) {
       CallLog(reached);
       end_.Request(frame, EndRequest::kFramesToEndACall);
@@ -203,6 +264,8 @@ class Terminal final : public FrontEnd {
   }
 
   void Finish() override {
+    // The caller gets what waits for him, then the way back, unpaced.
+    if (link_ && terminal_entered.exchange(false)) link_->WriteNow(leave_sequence);
     LeaveTerminal();
     audio_.Close();
     if (!modes_saved) return;
@@ -212,8 +275,8 @@ class Terminal final : public FrontEnd {
 
  private:
   void Enter() {
-    EnterRawMode();
-    WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
+    if (!link_) EnterRawMode();
+    Emit(kEnterSequence, sizeof kEnterSequence - 1);
     terminal_entered = true;
     MeasureSize();
   }
@@ -239,9 +302,20 @@ class Terminal final : public FrontEnd {
     reader_.Add(reply, RealTimePacer::Clock::now());
   }
 
+  // Bytes for the terminal: written at once, or queued for a caller.
+  void Emit(const char* data, size_t size) {
+    if (link_) link_->Write(std::string_view(data, size));
+    else WriteAll(data, size);
+  }
+
   void MeasureSize() {
     struct winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    if (link_) {
+      // The size the caller's client reported (NAWS); 80 x 25 when it says none.
+      const TelnetSession& telnet = link_->session();
+      columns_ = telnet.columns() > 0 ? telnet.columns() : device::kTextColumns;
+      rows_ = telnet.rows() > 0 ? telnet.rows() : device::kTextRows;
+    } else if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
       columns_ = size.ws_col;
       rows_ = size.ws_row;
     }
@@ -257,14 +331,47 @@ class Terminal final : public FrontEnd {
                     columns_, rows_);
       out_ += message;
     }
-    WriteAll(out_.data(), out_.size());
+    Emit(out_.data(), out_.size());
   }
 
   void Draw() {
     if (too_small_ || !terminal_entered) return;
+    // A caller's link that has not taken the last frame: this one is passed over, and
+    // the next that goes paints the latest screen.
+    if (link_ && !link_->ReadyForFrame()) return;
     out_.clear();
     painter_.Paint(terminal_frame_, out_);
-    if (!out_.empty()) WriteAll(out_.data(), out_.size());
+    if (!out_.empty()) Emit(out_.data(), out_.size());
+  }
+
+  // The caller is gone (end of input, a reset, a broken pipe): nothing more is sent, and
+  // once the keys typed before the line dropped have been taken (the notice's last key
+  // starts the save), the call ends as on Ctrl-Break.
+  void HangUp() {
+    if (hung_up_) return;
+    hung_up_ = true;
+    hung_up_frame_ = frame_;
+    terminal_entered = false;
+    CallLog("the caller hung up");
+  }
+
+  void EndAfterHangUp(int64_t frame) {
+    if (!hung_up_ || end_.requested()) return;
+    const bool keys_taken = keys_.Idle() && device::pc.keyboard.queue_count == 0 && device::bios::KeysWaiting() == 0;
+    if (keys_taken || frame >= hung_up_frame_ + kFramesForLastKeys) end_.Request(frame, EndRequest::kFramesToEndACall);
+  }
+
+  void ReadFromCaller() {
+    caller_keys_.clear();
+    link_->Read(caller_keys_);
+    if (!caller_keys_.empty()) {
+      limits_.KeyArrived(WallUs());
+      reader_.Add(caller_keys_, RealTimePacer::Clock::now());
+    }
+    if (link_->session().size_reports() != size_reports_ && terminal_entered) {
+      size_reports_ = link_->session().size_reports();
+      MeasureSize();
+    }
   }
 
   void HandleSignals() {
@@ -284,8 +391,15 @@ class Terminal final : public FrontEnd {
   }
 
   void ReadInput() {
+    if (!link_) return ReadKeys();
+    ReadFromCaller();
+    ReadKeys();  // the keys that came before a hang-up still count
+    if (link_->hung_up()) HangUp();
+  }
+
+  void ReadKeys() {
     char buffer[256];
-    while (InputReady(0)) {
+    while (!link_ && InputReady(0)) {
       const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
       // In raw mode a read with nothing there gives 0; only an error means the terminal
       // is gone.
@@ -311,6 +425,7 @@ class Terminal final : public FrontEnd {
   // Waits up to timeout_ms for input (only sleeps once the input is closed or the
   // terminal left); true when there is some.
   bool InputReady(int timeout_ms) {
+    if (link_) return link_->WaitForInput(timeout_ms);
     const bool reading = terminal_entered && !input_closed_;
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
     if (poll(&input, reading ? 1 : 0, timeout_ms) <= 0 || !reading) return false;
@@ -322,6 +437,16 @@ class Terminal final : public FrontEnd {
     return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
   }
 
+  static inline CallerLink* caller = nullptr;  // for the program's standard output
+
+  HostOptions options_;
+  std::unique_ptr<CallerLink> link_;  // a caller's connection; none for a terminal here
+  std::string caller_keys_;
+  int size_reports_ = 0;
+  bool hung_up_ = false;
+  int64_t hung_up_frame_ = 0;
+  // A hang-up waits no longer than this for the keys before it to be taken.
+  static constexpr int64_t kFramesForLastKeys = 10;
   InputEncoding encoding_;
   TerminalKeyReader reader_;
   std::vector<TerminalKey> decoded_;

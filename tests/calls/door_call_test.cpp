@@ -1,0 +1,301 @@
+// A door over an inherited socket (a socket pair, as a board hands one over with
+// DOOR32.SYS): the whole call, the calls the door refuses, the limits, a caller who
+// hangs up anywhere, a slow reader and the modem pace.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/calls/caller.h"
+#include "tests/form/form_run.h"
+#include "tests/support/run_headless.h"
+
+namespace {
+
+using calls_tests::Caller;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDoorFd = 7;  // the board's number for the caller's socket
+const milliseconds kStart(15000);  // the sanitizer build starts slowly on a busy machine
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool NoCallDirectoryLeft(const std::string& tmp) {
+  for (const std::string& name : Entries(tmp))
+    if (name.rfind("kovapply-call-", 0) == 0) return false;
+  return true;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A node of a board: its directory, the dropfile, an inbox and a temporary directory.
+struct Node {
+  std::string dir, inbox, tmp;
+  explicit Node(const std::string& name, const std::string& comm = "2", const std::string& minutes = "45",
+                const std::string& emulation = "1", const std::string& handle = std::to_string(kDoorFd)) {
+    dir = testing_support::MakeTempDirectory(name) + "/node";
+    inbox = dir + "/../inbox";
+    tmp = dir + "/../tmp";
+    for (const std::string& d : {dir, inbox, tmp}) std::filesystem::create_directories(d);
+    std::ofstream(dir + "/DOOR32.SYS", std::ios::binary)
+        << comm << "\r\n" << handle << "\r\n38400\r\nMystic 1.12\r\n17\r\nZed Kool\r\nzed\r\n20\r\n" << minutes
+        << "\r\n" << emulation << "\r\n3\r\n";
+    setenv("TMPDIR", tmp.c_str(), 1);
+  }
+  std::vector<std::string> Door(std::vector<std::string> more = {}) const {
+    std::vector<std::string> arguments = {"--door", "DOOR32.SYS", "--inbox", inbox};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  }
+};
+
+// The form's answers, typed by a caller and as a key script.
+const std::vector<std::string> kFields = {"Zed Kool", "Void Crew", "Alfred", "03-14-77", "12 Nowhere Lane", "1234 AB",
+                                          "Nowhere / Oz", "+31-555-0101", "+31-555-010"};
+std::string TypedForm() {
+  std::string keys;
+  for (const std::string& field : kFields) keys += field + "\r";
+  return keys + "ny" + "KOV, NULL\r" + "Coding in asm\r" + "Because I code fast\r" + "Y";
+}
+std::string ScriptedForm() {
+  std::string script = form_tests::kOpenForm;
+  for (const std::string& field : kFields) script += form_tests::Line(field);
+  return script + "n y " + form_tests::Line("KOV, NULL") + form_tests::Line("Coding in asm") +
+         form_tests::Line("Because I code fast") + "Y wait:10 " + form_tests::kCloseNoticeAndQuit;
+}
+
+TEST(DoorCall, TheWholeCallOverTheBoardsSocket) {
+  const Node node("door_whole");
+  Caller caller;
+  ASSERT_TRUE(caller.Start(node.dir, node.Door(), kDoorFd));
+  ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
+  caller.Type("\r");
+  ASSERT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000)));
+  caller.Type(TypedForm());
+  ASSERT_TRUE(caller.ReadUntil("UPL0AD APPLY.KOV", milliseconds(5000)));
+  caller.Type("x");
+  caller.Read(milliseconds(500));
+  caller.Send("\x1b[B");
+  caller.Read(milliseconds(100));
+  caller.Send("\x1b[B\x1b[B\x1b[B");  // a burst, as a laggy link delivers it
+  caller.Read(milliseconds(300));
+  caller.Type("\r");
+  caller.Read(milliseconds(1000));
+  caller.Type("x");  // ends the banner
+  EXPECT_EQ(caller.Wait(milliseconds(10000)), 0) << caller.error_text();
+  const std::vector<std::string> kept = Entries(node.inbox);
+  ASSERT_EQ(kept.size(), 1u) << caller.error_text();
+  const std::string plain = testing_support::MakeTempDirectory("door_whole_plain");
+  ASSERT_EQ(testing_support::RunHeadless({"--keys", ScriptedForm(), "--max-frames", "30000"}, plain).exit_code, 0);
+  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept[0]), form_tests::ReadBytes(plain + "/APPLY.KOV"));
+  EXPECT_NE(kept[0].find("-n3-"), std::string::npos) << "the node is in the name";
+  const std::string log = caller.error_text();
+  EXPECT_NE(log.find("kovapply: node 3: zed (Zed Kool) in the door, 45 minutes left\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("kovapply: node 3: application kept as "), std::string::npos) << log;
+  EXPECT_TRUE(NoCallDirectoryLeft(node.tmp));
+  EXPECT_EQ(Entries(node.dir), std::vector<std::string>{"DOOR32.SYS"}) << "nothing in the node's directory";
+}
+
+TEST(DoorCall, CallsTheDoorCannotServeAreRefusedWithAWord) {
+  const struct {
+    const char* name;
+    std::string comm, minutes, emulation, handle;
+    const char* to_caller;  // what the caller reads, or nothing
+    const char* to_log;
+  } cases[] = {
+      {"a serial line", "1", "45", "1", std::to_string(kDoorFd), nullptr, "serial line (comm type 1)"},
+      {"ASCII only", "2", "45", "0", std::to_string(kDoorFd), "Sorry, the KOV application needs ANSI graphics",
+       "shows no ANSI"},
+      {"no time left", "2", "0", "1", std::to_string(kDoorFd), "you have no time left", "no time left"},
+      {"a handle that is no socket", "2", "45", "1", "2", nullptr, "socket handle 2, which is not an open socket"},
+  };
+  for (const auto& c : cases) {
+    const Node node("door_refused", c.comm, c.minutes, c.emulation, c.handle);
+    Caller caller;
+    ASSERT_TRUE(caller.Start(node.dir, node.Door(), kDoorFd));
+    EXPECT_EQ(caller.Wait(kStart), 2) << c.name;
+    caller.Read(milliseconds(100));
+    if (c.to_caller) {
+      EXPECT_NE(caller.screen().find(c.to_caller), std::string::npos) << c.name << ": " << caller.screen();
+    }
+    EXPECT_NE(caller.error_text().find(c.to_log), std::string::npos) << c.name << ": " << caller.error_text();
+    EXPECT_TRUE(Entries(node.inbox).empty()) << c.name;
+    EXPECT_TRUE(NoCallDirectoryLeft(node.tmp)) << c.name;
+  }
+}
+
+TEST(DoorCall, LimitsEndTheCallWithinASecondOfTheirTime) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* keys;  // typed once the menu is up; the limit counts from the last
+    double limit;
+    const char* line;
+  } cases[] = {
+      {"the time limit in the menu", {"--time-limit", "2s"}, "", 2, "time is up (2 seconds): the call ends"},
+      {"the idle limit in the form", {"--idle-limit", "1s"}, "\rZed", 1, "no key for 1 second: the call ends"},
+      {"the idle limit in the roster", {"--idle-limit", "1s"}, "\x1b[B\x1b[B\r", 1, "no key for 1 second"},
+  };
+  for (const auto& c : cases) {
+    const Node node("door_limits");
+    Caller caller;
+    const auto started = Clock::now();
+    ASSERT_TRUE(caller.Start(node.dir, node.Door(c.options), kDoorFd));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << c.name;
+    const auto shown = Clock::now();
+    caller.Send(c.keys);
+    const auto typed = Clock::now();
+    EXPECT_EQ(caller.Wait(milliseconds(10000)), 255) << c.name;
+    const auto ended = Clock::now();
+    const auto from = *c.keys ? typed : started;
+    EXPECT_GE(Seconds(ended - from), c.limit) << c.name << ": not before its time";
+    EXPECT_LE(Seconds(ended - (*c.keys ? typed : shown)), c.limit + 1.0) << c.name << ": within a second";
+    EXPECT_NE(caller.error_text().find(c.line), std::string::npos) << c.name << ": " << caller.error_text();
+    EXPECT_TRUE(Entries(node.inbox).empty()) << c.name;
+    EXPECT_TRUE(NoCallDirectoryLeft(node.tmp)) << c.name;
+  }
+}
+
+TEST(DoorCall, AHangUpAnywhereEndsTheCallWithinASecond) {
+  const struct {
+    const char* name;
+    std::string keys;  // typed before the line drops
+    size_t kept;       // records in the inbox afterwards
+  } cases[] = {
+      {"mid-form", "\rZed Ko", 0},
+      {"in the roster", "\x1b[B\x1b[B\r", 0},
+      {"mid-save", "\r" + TypedForm() + "x", 1},
+  };
+  for (const auto& c : cases) {
+    const Node node("door_hang_up");
+    Caller caller;
+    ASSERT_TRUE(caller.Start(node.dir, node.Door(), kDoorFd));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << c.name;
+    caller.Type(c.keys.substr(0, c.keys.size() - 1));
+    caller.Read(milliseconds(c.kept ? 1000 : 300));
+    caller.Send(c.keys.substr(c.keys.size() - 1));  // the notice's last key starts the save
+    caller.HangUp();
+    const auto dropped = Clock::now();
+    const int code = caller.Wait(milliseconds(5000));
+    EXPECT_LE(Seconds(Clock::now() - dropped), 1.0) << c.name;
+    EXPECT_EQ(code, 255) << c.name;
+    const std::vector<std::string> kept = Entries(node.inbox);
+    EXPECT_EQ(kept.size(), c.kept) << c.name;
+    for (const std::string& name : kept) {
+      EXPECT_NE(name[0], '.') << c.name << ": a partial delivery";
+      EXPECT_EQ(std::filesystem::file_size(node.inbox + "/" + name), 522u) << c.name;
+    }
+    EXPECT_TRUE(NoCallDirectoryLeft(node.tmp)) << c.name;
+    EXPECT_NE(caller.error_text().find("the caller hung up"), std::string::npos) << c.name;
+  }
+}
+
+// Telnet on standard input and output, as inetd and systemd hand a connection over: the
+// terminal type picks the bytes, the reported size is held to the terminal's rule.
+TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
+  const struct {
+    const char* type;
+    bool cp437;
+    const char* frame_corner;  // the menu's DAh as it is sent
+  } cases[] = {
+      {"ANSI-BBS", true, "\xda"},
+      {"SYNCTERM", true, "\xda"},
+      {"XTERM-256COLOR", false, "\xe2\x94\x8c"},
+  };
+  for (const auto& c : cases) {
+    const Node node("telnet_type");
+    calls_tests::CallerOptions options;
+    options.terminal_type = c.type;
+    options.cp437 = c.cp437;
+    Caller caller(options);
+    ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << c.type << ": " << caller.error_text();
+    EXPECT_NE(caller.screen().find(c.frame_corner), std::string::npos) << c.type;
+    EXPECT_EQ(caller.screen().find(c.cp437 ? "\xe2\x94" : "\xda"), std::string::npos) << c.type;
+    kill(caller.pid(), SIGTERM);
+    EXPECT_EQ(caller.Wait(milliseconds(5000)), 255) << c.type;
+  }
+  {
+    const Node node("telnet_size");
+    calls_tests::CallerOptions options;
+    options.columns = 70;
+    options.rows = 20;
+    Caller caller(options);
+    ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
+    ASSERT_TRUE(caller.ReadUntil("kovapply needs 80 x 25; this is 70 x 20.", kStart)) << caller.screen();
+    caller.Send(std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9));  // NAWS 80 x 25
+    EXPECT_TRUE(caller.ReadUntil("HELP ME!", milliseconds(5000)));
+  }
+}
+
+long ResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// A caller whose link takes a byte a second, for a minute: the frames coalesce, so what
+// waits for him and the program's memory stay as they were.
+TEST(DoorCall, ASlowReaderHoldsNothingUp) {
+  const Node node("door_slow");
+  Caller caller;
+  ASSERT_TRUE(caller.Start(node.dir, node.Door(), kDoorFd));
+  ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart));
+  const auto queued = [&] {
+    int bytes = 0;
+    ioctl(caller.fd(), FIONREAD, &bytes);
+    return bytes;
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const long memory_at_first = ResidentKilobytes(caller.pid());
+  const int queued_at_first = queued();
+  int most_queued = 0;
+  for (int second = 0; second < 60; ++second) {
+    char byte;
+    ASSERT_EQ(read(caller.fd(), &byte, 1), 1);
+    most_queued = std::max(most_queued, queued());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  const long memory_at_last = ResidentKilobytes(caller.pid());
+  EXPECT_LE(most_queued, queued_at_first + 8192) << "the link's queue grew";
+  EXPECT_LE(most_queued, 16384);
+  EXPECT_LE(memory_at_last - memory_at_first, 2048) << memory_at_first << " KB, then " << memory_at_last << " KB";
+  // The link is still the latest screen away: once read, the program answers.
+  caller.Read(milliseconds(500));
+  caller.Send("\x1b[B");
+  kill(caller.pid(), SIGTERM);
+  EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);
+}
+
+TEST(DoorCall, BaudPacesTheOutputAsAModem) {
+  const Node node("door_baud");
+  Caller caller;
+  ASSERT_TRUE(caller.Start(node.dir, node.Door({"--baud", "2400"}), kDoorFd));
+  for (const auto until = Clock::now() + kStart; caller.bytes_received() == 0 && Clock::now() < until;)
+    caller.Read(milliseconds(10));  // the first bytes
+  const size_t before = caller.bytes_received();
+  const auto from = Clock::now();
+  caller.Read(milliseconds(3000));
+  const double seconds = Seconds(Clock::now() - from);
+  const double bytes = static_cast<double>(caller.bytes_received() - before);
+  // 240 bytes a second at ten bits a byte, and the start screen has thousands waiting.
+  EXPECT_LE(bytes, 240 * seconds + 100) << bytes << " bytes in " << seconds << " s";
+  EXPECT_GE(bytes, 120 * seconds) << bytes << " bytes in " << seconds << " s";
+}
+
+}  // namespace
