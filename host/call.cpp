@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,7 @@ std::unique_ptr<Inbox> inbox;
 std::string call_directory;
 int call_node = 0;
 bool keep_call_directory = false;  // a delivery failed: the record is only here now
+bool log_to_syslog = false;
 
 // Reads the call's own APPLY.KOV as the save has just put it in place.
 bool ReadSavedRecord(std::string& bytes, std::string& error) {
@@ -81,11 +83,23 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 void CallLog(const std::string& text) {
-  std::string line = "kovapply: ";
-  if (call_node > 0) line += "node " + std::to_string(call_node) + ": ";
-  line += text + "\n";
+  std::string line = call_node > 0 ? "node " + std::to_string(call_node) + ": " + text : text;
+  if (log_to_syslog) {
+    syslog(LOG_INFO, "%s", line.c_str());
+    return;
+  }
+  line = "kovapply: " + line + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
+}
+
+void KeepLogFromCaller(int caller_fd) {
+  struct stat log {}, caller {};
+  if (fstat(STDERR_FILENO, &log) != 0 || fstat(caller_fd, &caller) != 0) return;
+  if (log.st_dev == caller.st_dev && log.st_ino == caller.st_ino) {
+    openlog("kovapply", LOG_PID, LOG_DAEMON);
+    log_to_syslog = true;
+  }
 }
 
 bool BeginCall(const std::string& inbox_path, int node, std::string& error) {

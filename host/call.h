@@ -10,7 +10,11 @@ namespace host {
 // Opens the inbox (made absolute first), enters a fresh call directory and starts
 // delivering; false with a message. node 0: none given.
 bool BeginCall(const std::string& inbox, int node, std::string& error);
-// A line for the board's log: "kovapply: node N: text" (without the node when none).
+// A line for the board's log: "kovapply: node N: text" (without the node when none), on
+// standard error, or in syslog once standard error is known to be the caller's line.
 void CallLog(const std::string& text);
+// Where standard error is the caller's own line (inetd and xinetd leave it on the socket,
+// a board may on a door's terminal), the log goes to syslog: it is not for the caller.
+void KeepLogFromCaller(int caller_fd);
 
 }  // namespace host

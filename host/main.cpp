@@ -125,7 +125,9 @@ int main(int argc, char** argv) {
     device::Halt(2);
   };
   host::Dropfile dropfile;
+  if (host::IsCall(options)) host::KeepLogFromCaller(STDOUT_FILENO);
   if (!options.door_path.empty() && !host::PrepareDoor(options, dropfile, error)) fail(error);
+  if (options.caller_fd >= 0) host::KeepLogFromCaller(options.caller_fd);
   if (host::KeepsApplications(options)) {
     for (std::string* path : {&options.dump_text_path, &options.dump_attributes_path, &options.screenshot_path,
                               &options.wav_path})

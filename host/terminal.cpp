@@ -221,8 +221,9 @@ class Terminal final : public FrontEnd {
   // and to the board's log.
   static void WriteToCaller(const char* text) {
     if (caller) caller->WriteNow(text);
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    CallLog(line);
   }
 
   void SyncTo(device::Ticks t) override {

@@ -19,6 +19,8 @@ if [ "${1:-}" = "--test" ]; then
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server
   # with keyboard layouts, a window manager (for full screen) and xdotool to type into it.
   packages+=(adplay sox xvfb xauth x11-xkb-utils xkb-data openbox xdotool tmux clang libclang-rt-14-dev)
+  # A real telnet client, and systemd's socket activation to serve it (the calls' tests).
+  packages+=(telnet systemd)
   # The package's tests: make deb, lintian, the desktop entry's and the man pages' checkers.
   packages+=("${deb_packages[@]}" lintian desktop-file-utils man-db groff-base)
 fi

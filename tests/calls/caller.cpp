@@ -46,6 +46,7 @@ bool Caller::Start(const std::string& directory, const std::vector<std::string>&
     } else if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0) {
       _exit(127);
     }
+    if (options_.error_on_line && dup2(pair[1], STDERR_FILENO) < 0) _exit(127);
     std::vector<const char*> argv = {KOVAPPLY_BINARY};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);

@@ -15,6 +15,7 @@ struct CallerOptions {
   int columns = 80, rows = 25;
   bool answer = true;  // answers the negotiation; false: a raw client that says nothing
   bool cp437 = true;   // the screen's bytes are code page 437, not UTF-8
+  bool error_on_line = false;  // standard error on the socket as well, as inetd leaves it
 };
 
 class Caller {

@@ -242,6 +242,20 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
   }
 }
 
+// inetd leaves standard error on the socket: the board's log is not for the caller.
+TEST(TelnetOnStandardIo, TheLogNeverReachesTheCaller) {
+  const Node node("telnet_inetd");
+  calls_tests::CallerOptions options;
+  options.error_on_line = true;
+  Caller caller(options);
+  ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox, "--idle-limit", "1s"}, -1));
+  ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart));
+  EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);
+  caller.Read(milliseconds(200));
+  EXPECT_EQ(caller.screen().find("kovapply:"), std::string::npos);
+  EXPECT_EQ(caller.screen().find("no key for"), std::string::npos);
+}
+
 long ResidentKilobytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
