@@ -19,6 +19,9 @@ class FrontEnd : public device::HostLink {
   virtual void Finish() = 0;
 };
 
+// A display is named (DISPLAY or WAYLAND_DISPLAY): a window could be opened there.
+bool HasDisplay();
+
 std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, std::vector<ScriptToken> script);
 // Null when this build or this host has no such front end (error says why).
 std::unique_ptr<FrontEnd> MakeWindow(const HostOptions& options, std::string& error);

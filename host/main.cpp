@@ -40,12 +40,6 @@ void MakeAbsolute(std::string& path) {
 
 void WriteEndDumps() { host::WriteEndDumps(options); }
 
-bool HasDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-
 std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
                                                std::vector<host::ScriptToken> script, std::string& error) {
   switch (options.front_end) {
@@ -58,7 +52,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
     case host::FrontEndKind::kAuto:
       break;
   }
-  if (HasDisplay()) {
+  if (host::HasDisplay()) {
     std::string window_error;
     if (auto window = host::MakeWindow(options, window_error)) return window;
     std::fprintf(stderr, "kovapply: no window (%s); using the terminal\n", window_error.c_str());

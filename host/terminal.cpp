@@ -38,6 +38,7 @@
 #include "host/real_time.h"
 #include "host/terminal_input.h"
 #include "host/terminal_painter.h"
+#include "host/terminal_size.h"
 
 namespace host {
 
@@ -326,11 +327,16 @@ class Terminal final : public FrontEnd {
     painter_.Invalidate();
     out_ = "\x1b[0m\x1b[2J";
     if (too_small_) {
-      char message[160];
-      std::snprintf(message, sizeof message,
-                    "\x1b[1;1Hkovapply needs 80 x 25; this is %d x %d.",
-                    columns_, rows_);
-      out_ += message;
+      // Once a run, where queries may be sent: terminals that take it grow (and say so
+      // with a resize); the others are told how.
+      if (!asked_to_grow_ && encoding_ == InputEncoding::kUtf8) out_ += GrowRequest(columns_, rows_);
+      asked_to_grow_ = true;
+      TerminalPlace place;
+      place.in_tmux = std::getenv("TMUX") != nullptr;
+      place.has_display = HasDisplay();
+      int row = 1;
+      for (const std::string& line : TooSmallLines(columns_, rows_, place))
+        out_ += "\x1b[" + std::to_string(row++) + ";1H" + line;
     }
     Emit(out_.data(), out_.size());
   }
@@ -467,6 +473,7 @@ class Terminal final : public FrontEnd {
   std::string out_;
   int columns_ = 80, rows_ = 25;
   bool too_small_ = false;
+  bool asked_to_grow_ = false;
   int64_t frame_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -72,16 +73,21 @@ struct Terminal {
   }
 };
 
-Terminal Start(const std::string& directory, const struct termios& modes, const char* option = nullptr) {
+Terminal Start(const std::string& directory, const struct termios& modes, const char* option = nullptr,
+               unsigned short rows = 30, unsigned short columns = 100, const char* tmux = nullptr) {
   Terminal t;
   struct winsize size = {};
-  size.ws_row = 30;
-  size.ws_col = 100;
+  size.ws_row = rows;
+  size.ws_col = columns;
   t.child = forkpty(&t.master, nullptr, &modes, &size);
   if (t.child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(127);
     setenv("COLORTERM", "truecolor", 1);
     setenv("SSH_CONNECTION", "test", 1);  // no sound device wanted here
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (tmux) setenv("TMUX", tmux, 1);
+    else unsetenv("TMUX");
     execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--terminal", option, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -155,6 +161,40 @@ TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
 }
 
 
+
+// A terminal smaller than 80 x 25 is asked to grow (not a BBS client, which is sent no
+// query), the user is told how to make room, and once the terminal is big enough the
+// screen is drawn.
+TEST(TerminalRun, ASmallTerminalIsAskedToGrowAndTheUserToldHow) {
+  struct Case {
+    const char* option;
+    const char* tmux;
+    bool asks;
+  };
+  const Case cases[] = {{nullptr, nullptr, true}, {nullptr, "/tmp/tmux-0/default,1,0", true}, {"--cp437", nullptr, false}};
+  const std::string directory = testing_support::MakeTempDirectory("terminal_small");
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.option ? c.option : "UTF-8") + (c.tmux ? " in tmux" : "");
+    Terminal t = Start(directory, CookedModes(), c.option, 24, 80, c.tmux);
+    t.cp437 = c.option != nullptr;
+    ASSERT_GT(t.child, 0);
+    t.Read(std::chrono::milliseconds(5000), "this is 80 x 24");
+    EXPECT_TRUE(t.Shows("kovapply needs 80 x 25; this is 80 x 24.")) << name;
+    EXPECT_EQ(t.output.find("\x1b[8;25;80t") != std::string::npos, c.asks) << name;
+    EXPECT_EQ(t.Shows("tmux set status off"), c.tmux != nullptr) << name;
+    EXPECT_FALSE(t.Shows("--window")) << name << ": no display to run a window on";
+    struct winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(t.master, TIOCSWINSZ, &size);  // the terminal grew: the program is told by SIGWINCH
+    t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+    EXPECT_TRUE(t.Shows("HELP ME!")) << name;
+    EXPECT_EQ(t.output.find("\x1b[8;25;80t"), t.output.rfind("\x1b[8;25;80t")) << name << ": asked once";
+    kill(t.child, SIGTERM);
+    EXPECT_EQ(t.Wait(), 255) << name;
+    close(t.master);
+  }
+}
 
 // Keys as a terminal sends them: a lone Esc acts with no key after it (in the form and in
 // the roster viewer, which reads the keyboard itself), and keys that come in one write
