@@ -67,7 +67,6 @@ std::string_view SelectedEmulator();
 // own thread, like everything here.
 void Open(int rate_hz = kRateHz, Ticks start = 0);
 void Close();
-bool IsOpen();
 // Renders the next frames (interleaved left, right), each write applied at its time;
 // silence while the sound is closed.
 void Render(int16_t* out, int frames);

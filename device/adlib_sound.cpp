@@ -125,8 +125,6 @@ void Close() {
   sound.emulator.reset();
 }
 
-bool IsOpen() { return sound.emulator != nullptr; }
-
 void StampWrite(Ticks t, uint8_t reg, uint8_t value) {
   if (sound.emulator) sound.pending.push_back({t, reg, value});
 }

@@ -45,13 +45,13 @@ void WaitRetraceEnd() {
   AdvanceTo(CurrentRetraceEnd());
 }
 
+// Interrupts come only at waits and there is none among the four writes, so nothing can
+// come between them: what holding interrupts off did on the PC.
 void SetDisplayStart(uint16_t cells) {
-  DisableInterrupts();
   Out(0x3D4, 0x0C);
   Out(0x3D5, static_cast<uint8_t>(cells >> 8));
   Out(0x3D4, 0x0D);
   Out(0x3D5, static_cast<uint8_t>(cells));
-  EnableInterrupts();
 }
 
 void SetPresetRowScan(uint8_t n) {

@@ -9,11 +9,6 @@ void DisplayModel::Sample() {
   Derive();
 }
 
-void DisplayModel::Set(const DisplaySnapshot& snapshot) {
-  snapshot_ = snapshot;
-  Derive();
-}
-
 void DisplayModel::Derive() {
   const DisplaySnapshot& s = snapshot_;
 

@@ -66,7 +66,6 @@ class DisplayModel {
   explicit DisplayModel(const DisplaySnapshot& snapshot) : snapshot_(snapshot) { Derive(); }
   // The display as the adapter shows it now.
   void Sample();
-  void Set(const DisplaySnapshot& snapshot);
 
   const std::array<ScanLineSource, kScanLines>& scan_lines() const { return scan_lines_; }
   int cell_height() const { return snapshot_.crtc.max_scan_line() + 1; }  // scan lines a row

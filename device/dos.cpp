@@ -106,15 +106,6 @@ Result Open(const char* name, Access access) {
   return Adopt(fd, protected_disk);
 }
 
-Result Create(const char* name) {
-  if (!ValidName(name)) return {3, 0};
-  struct stat info {};
-  if (::stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return {5, 0};
-  const int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {ErrorFromErrno(errno), 0};
-  return Adopt(fd);
-}
-
 void AllowUnnamedFiles(bool allowed) { unnamed_files_allowed = allowed; }
 
 Result CreateUnnamed() {
@@ -218,15 +209,6 @@ uint16_t Close(uint16_t handle) {
   return ::close(fd) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
-Result Seek(uint16_t handle, int32_t offset, Origin origin) {
-  const int fd = HostFd(handle);
-  if (fd < 0) return {6, 0};
-  const int whence = origin == Origin::kStart ? SEEK_SET : origin == Origin::kCurrent ? SEEK_CUR : SEEK_END;
-  const off_t at = ::lseek(fd, offset, whence);
-  if (at < 0) return {ErrorFromErrno(errno), 0};
-  return {0, static_cast<uint16_t>(at)};
-}
-
 uint16_t Commit(uint16_t handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return 6;
@@ -257,8 +239,6 @@ bool FileExists(const char* name) {
 
 InterruptHandler GetInterruptVector(uint8_t number) { return GetVector(number); }
 void SetInterruptVector(uint8_t number, InterruptHandler handler) { SetVector(number, handler); }
-
-void Terminate(uint8_t code) { Halt(code); }
 
 void CloseAll() {
   for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {

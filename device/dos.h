@@ -16,12 +16,10 @@ struct Result {
 };
 
 enum class Access : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
-enum class Origin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 // AH=3Dh. As on DOS, a file with the read-only attribute is not opened for writing (5),
 // and a file on a write-protected disk is: its writes fail with 150.
 Result Open(const char* name, Access access);
-Result Create(const char* name);                                  // AH=3Ch, normal attribute
 Result CreateNew(const char* name);  // AH=5Bh: fails with 80 (file exists) when the name is taken
 // Host extension for saves that leave nothing behind: a new, empty file in the current
 // directory that has no name (the host's O_TMPFILE), locked (see Lock) from the start, so
@@ -44,7 +42,6 @@ uint16_t MatchPermissions(uint16_t handle, const char* model);
 Result Read(uint16_t handle, void* buffer, uint16_t count);       // AH=3Fh
 Result Write(uint16_t handle, const void* buffer, uint16_t count);  // AH=40h; fewer bytes when the disk is full
 uint16_t Close(uint16_t handle);                                  // AH=3Eh
-Result Seek(uint16_t handle, int32_t offset, Origin origin);      // AH=42h (value: low word of the position)
 uint16_t Commit(uint16_t handle);                                 // AH=68h: flush to disk
 uint16_t Delete(const char* name);                                // AH=41h
 // AH=56h rename. Unlike DOS, an existing file of the new name is replaced in one step,
@@ -64,7 +61,6 @@ constexpr uint16_t kFileExists = 80;
 
 InterruptHandler GetInterruptVector(uint8_t number);               // AH=35h
 void SetInterruptVector(uint8_t number, InterruptHandler handler);  // AH=25h
-[[noreturn]] void Terminate(uint8_t code);                         // AH=4Ch
 
 // Closes every handle (the program's end; also between in-process tests).
 void CloseAll();

@@ -108,7 +108,5 @@ void RaiseInterrupt(uint8_t number) {
   if (InterruptHandler handler = pc.vectors[number]) handler();
 }
 
-void DisableInterrupts() { pc.interrupts_enabled = false; }
-void EnableInterrupts() { pc.interrupts_enabled = true; }
 
 }  // namespace device

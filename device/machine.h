@@ -35,8 +35,6 @@ struct Machine {
   int64_t next_frame = 0;         // index of the frame whose retrace comes next
   bool start_address_latched = false;  // the retrace start of next_frame has passed
   int64_t pit_ticks = 0;          // timer interrupts delivered
-  bool interrupts_enabled = true;
-  int64_t end_of_interrupts = 0;  // EOI commands seen at port 20h
 
   Vga vga;
   Keyboard keyboard;
@@ -68,8 +66,6 @@ bool RetraceActiveAt(Ticks t);
 void SetVector(uint8_t number, InterruptHandler handler);
 InterruptHandler GetVector(uint8_t number);
 void RaiseInterrupt(uint8_t number);  // runs the handler the vector holds, if any
-void DisableInterrupts();
-void EnableInterrupts();
 
 // BIOS data area access (inline: the console reads and sets the cursor there on every write).
 inline uint8_t BiosByte(uint16_t offset) { return pc.bios_data[offset & 0xFF]; }

@@ -48,8 +48,7 @@ void Out(uint16_t port, uint8_t value) {
   Observe(true, port, value);
   switch (port) {
     case 0x20:
-      if (value == 0x20) ++pc.end_of_interrupts;
-      return;
+      return;  // the interrupt controller: interrupts come at waits, one at a time; an EOI frees nothing
     case 0x61:
       pc.keyboard.port61 = value;
       return;

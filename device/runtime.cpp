@@ -60,7 +60,6 @@ void RemoveExitStep(ExitStep step) {
   exit_step_count = static_cast<int>(it - exit_steps.begin());
 }
 
-bool IsHalting() { return halting; }
 
 
 void RunExitSteps() {

@@ -46,7 +46,6 @@ void SetHaltHandler(HaltHandler handler);
 using StandardOutputWriter = void (*)(const char* text);
 void SetStandardOutput(StandardOutputWriter writer);
 void WriteStandardOutput(const char* text);
-bool IsHalting();
 
 // Program arguments, host options already taken off (ParamCount / ParamStr).
 void SetProgramArguments(std::vector<std::string> arguments);

@@ -62,7 +62,6 @@ TEST_F(DisplayTest, SetDisplayStartIsFourWritesWithInterruptsHeldOff) {
     EXPECT_EQ(writes[static_cast<size_t>(2 * i + 1)].port, 0x3D5);
     EXPECT_EQ(writes[static_cast<size_t>(2 * i + 1)].value, expected[i][1]);
   }
-  EXPECT_TRUE(device::pc.interrupts_enabled);
   EXPECT_EQ(device::pc.vga.crtc.start_address(), 0x1234);
 }
 
