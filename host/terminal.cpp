@@ -38,6 +38,7 @@
 #include "host/real_time.h"
 #include "host/terminal_input.h"
 #include "host/terminal_painter.h"
+#include "host/terminal_probe.h"
 #include "host/terminal_size.h"
 
 namespace host {
@@ -64,21 +65,9 @@ constexpr char kLeaveSequenceCp437[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 // Disambiguate, report press and release, the US key, every key as a sequence, its text.
 constexpr char kPushKeyboardFlags[] = "\x1b[>31u";
-// Asks for the keyboard protocol's flags, then for the device attributes, which every
-// terminal answers: an answer to the first before the second means the protocol is there.
-constexpr char kProbe[] = "\x1b[?u\x1b[c";
 constexpr auto kProbeWait = std::chrono::milliseconds(300);
 const char* leave_sequence = kLeaveSequence;
 int output_fd = STDOUT_FILENO;  // the caller's connection in a call
-
-// A reply "CSI ? digits;... final" in what the terminal sent.
-bool HasReply(const std::string& bytes, char final) {
-  for (size_t at = bytes.find("\x1b[?"); at != std::string::npos; at = bytes.find("\x1b[?", at + 1)) {
-    const size_t end = bytes.find_first_not_of("0123456789;", at + 3);
-    if (end != std::string::npos && bytes[end] == final) return true;
-  }
-  return false;
-}
 
 void WriteAll(const char* data, size_t size) {
   while (size > 0) {
@@ -131,6 +120,7 @@ class Terminal final : public FrontEnd {
       : options_(options),
         encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
         reader_(encoding_),
+        claimed_depth_(ColourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))),
         painter_(Style(options)),
         sound_(!options.no_sound && !IsCall(options)),
         time_limit_seconds_(options.time_limit_seconds),
@@ -180,7 +170,7 @@ class Terminal final : public FrontEnd {
     SetHandler(SIGWINCH, OnResize);
     SetHandler(SIGCONT, OnContinue);
     Enter();
-    if (encoding_ == InputEncoding::kUtf8) ProbeKeyboardProtocol();
+    if (encoding_ == InputEncoding::kUtf8) Probe();
     pacer_.Start(device::Now());
     limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
     return true;
@@ -283,10 +273,14 @@ class Terminal final : public FrontEnd {
     MeasureSize();
   }
 
-  void ProbeKeyboardProtocol() {
-    WriteAll(kProbe, sizeof kProbe - 1);
+  // Asks the terminal what it has (host/terminal_probe.h): the kitty keyboard protocol,
+  // and more colours than TERM and COLORTERM claim (often unset over SSH).
+  void Probe() {
+    const std::string queries = ProbeQueries(claimed_depth_ != ColourDepth::kTrueColour);
+    WriteAll(queries.data(), queries.size());
     const auto until = RealTimePacer::Clock::now() + kProbeWait;
     std::string reply;
+    ProbeAnswers answers;
     for (;;) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - RealTimePacer::Clock::now()).count();
       if (left <= 0 || !InputReady(static_cast<int>(left))) break;
@@ -294,12 +288,14 @@ class Terminal final : public FrontEnd {
       const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
       if (n <= 0) break;
       reply.append(buffer, static_cast<size_t>(n));
-      if (HasReply(reply, 'c')) break;
+      answers = ReadProbeAnswers(reply);
+      if (answers.complete) break;
     }
-    if (HasReply(reply, 'u')) {
+    if (answers.keyboard_protocol) {
       WriteAll(kPushKeyboardFlags, sizeof kPushKeyboardFlags - 1);
       leave_sequence = kLeaveSequenceKitty;
     }
+    painter_.SetColourDepth(DepthWithAnswers(claimed_depth_, answers));
     // Keys typed meanwhile are decoded as usual; the replies themselves are skipped there.
     reader_.Add(reply, RealTimePacer::Clock::now());
   }
@@ -460,6 +456,7 @@ class Terminal final : public FrontEnd {
   KeyPacer keys_;
   bool input_closed_ = false;
   int empty_reads_ = 0;
+  ColourDepth claimed_depth_;  // by TERM and COLORTERM
   TerminalPainter painter_;
   bool sound_;
   int64_t time_limit_seconds_, idle_limit_seconds_;

@@ -183,6 +183,28 @@ Parse ParseEscape(std::string_view bytes, TerminalKey& out, size_t& length) {
     length = 3;
     return LetterKey(bytes[2], key) ? Parse::kKey : Parse::kIgnored;
   }
+  if (kind == ']' || kind == 'P') {
+    // A reply string to a query (OSC 4 ; n ; rgb:..., DCS 1 + r ...), skipped up to its
+    // end (BEL or ST); anything else is Esc and what follows (Alt+] from a terminal).
+    if (bytes.size() < 3) return Parse::kIncomplete;
+    const char first = bytes[2];
+    const bool reply = kind == ']' ? (first >= '0' && first <= '9') : (first == '0' || first == '1' || first == '>');
+    if (reply) {
+      constexpr size_t kLongestReply = 512;
+      for (size_t i = 3; i < bytes.size() && i < kLongestReply; ++i) {
+        if (kind == ']' && bytes[i] == '\a') {
+          length = i + 1;
+          return Parse::kIgnored;
+        }
+        if (bytes[i] == '\x1b') {
+          if (i + 1 >= bytes.size()) return Parse::kIncomplete;
+          length = bytes[i + 1] == '\\' ? i + 2 : i;  // ST; another Esc: the string was cut off
+          return Parse::kIgnored;
+        }
+      }
+      if (bytes.size() < kLongestReply) return Parse::kIncomplete;
+    }
+  }
   if (kind != '[') {
     length = 1;  // Esc, then whatever follows on its own
     key = Key(scan::kEsc);

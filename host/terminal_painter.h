@@ -40,6 +40,13 @@ class TerminalPainter {
   void SetOrigin(int row, int column);
   // The terminal's screen was cleared or is unknown: the next Paint draws every cell.
   void Invalidate() { valid_ = false; }
+  // The terminal turned out to have more colours than it claimed: every cell again.
+  void SetColourDepth(ColourDepth depth) {
+    if (depth == style_.depth) return;
+    style_.depth = depth;
+    colours_known_ = false;
+    valid_ = false;
+  }
   // Appends what changes the terminal from the last frame to this one (nothing when
   // nothing changed).
   void Paint(const TerminalFrame& frame, std::string& out);

@@ -83,6 +83,10 @@ TEST(TerminalInput, SequencesAndBytesBecomeKeys) {
       {"\x1bx", {{scan::kEsc}, {scan::kX}}},      // Esc, then x
       {"\x1b[200~hi", {{scan::kH}, {scan::kI}}},  // unknown sequences are dropped whole
       {"\x1b[?1;2c\x1b[?31u", {}},                // a terminal's answers to queries
+      // Answers in strings (palette entries, XTGETTCAP), ended by ST or BEL, even late.
+      {"\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\a\x1b]11;rgb:0000/0000/0000\x07" "b", {{scan::kA}, {scan::kB}}},
+      {"\x1bP1+r524742=382F382F38\x1b\\\x1bP0+r\x1b\\c", {{scan::kC}}},
+      {"\x1b]x", {{scan::kEsc}, {scan::kRightBracket}, {scan::kX}}},  // Alt+] then x: no answer
       // The kitty keyboard protocol: presses and releases, modifiers as keys of their own.
       {"\x1b[97u\x1b[97;1:3u", {{scan::kA, false, false, false, -1, kDown}, {scan::kA, false, false, false, -1, kUp}}},
       {"\x1b[97;;97u", {{scan::kA, false, false, false, 'a', kDown}}},
@@ -135,6 +139,7 @@ TEST(TerminalInput, CutOffSequencesWaitUnlessFlushed) {
       {"\x1bO", 0, ""},
       {"\xc3", 0, ""},
       {"x\xe2\x82", 1, "[2D -1] "},
+      {"\x1b]4;255;rgb:ee", 0, ""},  // an answer cut off waits for the rest
   };
   for (const Case& c : cases) {
     const std::string bytes = c.bytes;
