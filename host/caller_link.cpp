@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace host {
@@ -26,7 +27,9 @@ void CallerLink::Negotiate() {
   while (!session_.Settled() && !hung_up()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
-    if (WaitForInput(static_cast<int>(left))) Read(early_keys_);
+    // While our side still waits to go out (a paced link), wake to send it.
+    const int wait = output_.waiting() > 0 ? std::min<int>(static_cast<int>(left), 5) : static_cast<int>(left);
+    if (WaitForInput(wait)) Read(early_keys_);
     output_.Flush();
   }
 }

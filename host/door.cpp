@@ -63,8 +63,9 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
     options.telnet = true;
     fcntl(drop.socket_handle, F_SETFD, FD_CLOEXEC);
   }
-  // A door speaks to BBS clients: code page 437.
-  options.cp437_output = true;
+  // A door speaks to BBS clients: code page 437. A call at the board's own console is a
+  // terminal like any other (UTF-8 unless --cp437).
+  if (drop.line != CallLine::kLocal) options.cp437_output = true;
   if (drop.seconds_left > 0)
     options.time_limit_seconds = options.time_limit_seconds > 0
                                      ? std::min<int64_t>(options.time_limit_seconds, drop.seconds_left)

@@ -37,7 +37,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string InboxFileName(std::time_t seconds, int milliseconds, int node, long process, int counter) {
   struct tm utc {};
   gmtime_r(&seconds, &utc);
-  char stamp[32];
+  char stamp[80];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d.%03d", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milliseconds);
   std::string name = stamp;

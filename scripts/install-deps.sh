@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libadplug-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
   # the VGA's 8x16 shapes (default8x16), which the adapter's font is built from
   console-data
 )

@@ -210,11 +210,13 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
   const struct {
     const char* type;
     bool cp437;
-    const char* frame_corner;  // the menu's DAh as it is sent
+    const char* glyph;  // the menu's top row's lower half block (DCh) as it is sent
+    bool modem;         // at 2400 bit/s, where the negotiation's answers wait their turn
   } cases[] = {
-      {"ANSI-BBS", true, "\xda"},
-      {"SYNCTERM", true, "\xda"},
-      {"XTERM-256COLOR", false, "\xe2\x94\x8c"},
+      {"ANSI-BBS", true, "\xdc", false},
+      {"SYNCTERM", true, "\xdc", false},
+      {"XTERM-256COLOR", false, "\xe2\x96\x84", false},
+      {"XTERM-256COLOR", false, "\xe2\x96\x84", true},
   };
   for (const auto& c : cases) {
     const Node node("telnet_type");
@@ -222,10 +224,15 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
     options.terminal_type = c.type;
     options.cp437 = c.cp437;
     Caller caller(options);
-    ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
-    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << c.type << ": " << caller.error_text();
-    EXPECT_NE(caller.screen().find(c.frame_corner), std::string::npos) << c.type;
-    EXPECT_EQ(caller.screen().find(c.cp437 ? "\xe2\x94" : "\xda"), std::string::npos) << c.type;
+    std::vector<std::string> arguments = {"--telnet", "--inbox", node.inbox};
+    if (c.modem) arguments.insert(arguments.end(), {"--baud", "2400"});
+    ASSERT_TRUE(caller.Start(node.dir, arguments, -1));
+    // The menu's first row has blocks: at 2400 bit/s it comes in the first seconds.
+    for (const auto until = Clock::now() + kStart;
+         caller.screen().find(c.glyph) == std::string::npos && Clock::now() < until;)
+      caller.Read(milliseconds(20));
+    EXPECT_NE(caller.screen().find(c.glyph), std::string::npos) << c.type << ": " << caller.error_text();
+    EXPECT_EQ(caller.screen().find(c.cp437 ? "\xe2\x96" : "\xdc"), std::string::npos) << c.type;
     kill(caller.pid(), SIGTERM);
     EXPECT_EQ(caller.Wait(milliseconds(5000)), 255) << c.type;
   }
