@@ -7,7 +7,9 @@ namespace host {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a process by default and are no fault of its own.
+constexpr int kEndSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGTERM, SIGXCPU,
+                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 std::atomic<int> end_signal{0};
 
 void OnEndSignal(int signal) { end_signal = signal; }
@@ -19,16 +21,24 @@ void SetHandler(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+template <typename Each>
+void ForEachEndSignal(Each each) {
+  for (int signal : kEndSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
 }  // namespace
 
 void InstallEndSignals() {
-  for (int signal : kEndSignals) SetHandler(signal, OnEndSignal);
+  ForEachEndSignal([](int signal) { SetHandler(signal, OnEndSignal); });
+  SetHandler(SIGPIPE, SIG_IGN);
+  SetHandler(SIGXFSZ, SIG_IGN);
 }
 
 int TakeEndSignal() { return end_signal.exchange(0); }
 
 void RestoreEndSignals() {
-  for (int signal : kEndSignals) SetHandler(signal, SIG_DFL);
+  ForEachEndSignal([](int signal) { SetHandler(signal, SIG_DFL); });
 }
 
 }  // namespace host

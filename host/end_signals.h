@@ -1,6 +1,11 @@
-// SIGINT, SIGTERM and SIGHUP end the program as Ctrl-Break does. The handlers go in first
-// thing in main, so a signal during start-up is not lost; each front end takes the signal
-// at its next wait and asks the program to end (host/real_time.h, EndRequest).
+// Every signal whose default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1/2, SIGALRM, SIGXCPU, the real-time signals, ...) ends the program as Ctrl-Break
+// does, but for the faults a program cannot go on after (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGTRAP, SIGSYS, SIGABRT), which a front end may catch to restore what it changed.
+// SIGPIPE and SIGXFSZ are ignored: a closed pipe or a size limit fails the write instead.
+// The handlers go in first thing in main, so a signal during start-up is not lost; each
+// front end takes the signal at its next wait and asks the program to end
+// (host/real_time.h, EndRequest).
 #pragma once
 
 namespace host {

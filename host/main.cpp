@@ -110,8 +110,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kovapply: --wav needs --headless\n");
     return 2;
   }
-  // A file size limit makes writes come up short (a DOS short write), not kill the process.
-  std::signal(SIGXFSZ, SIG_IGN);
 
   // Before the run, a failure ends it with 2; a call's directory goes with it (an exit step).
   const auto fail = [](const std::string& message) {

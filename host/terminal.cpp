@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "device/bios.h"
@@ -50,6 +51,11 @@ constexpr auto kInputInterval = std::chrono::milliseconds(4);
 // Set by signal handlers, read at the next wait (the end signals: host/end_signals.h).
 std::atomic<bool> resized{false};
 std::atomic<bool> continued{false};
+std::atomic<bool> stop_wanted{false};
+
+// A second Ctrl-C this soon after the first ends the run as SIGINT does: for the places
+// where the program does not look for Ctrl-Break (the roster viewer reads the keyboard itself).
+constexpr auto kSecondCtrlC = std::chrono::seconds(2);
 
 // What a crash handler needs to put the terminal back, set up before the handlers.
 struct termios saved_modes;
@@ -88,6 +94,7 @@ void LeaveTerminal() {
 
 void OnResize(int) { resized = true; }
 void OnContinue(int) { continued = true; }
+void OnStop(int) { stop_wanted = true; }
 void OnCrash(int signal) {
   LeaveTerminal();
   std::signal(signal, SIG_DFL);
@@ -169,6 +176,7 @@ class Terminal final : public FrontEnd {
     InstallEndSignals();
     SetHandler(SIGWINCH, OnResize);
     SetHandler(SIGCONT, OnContinue);
+    SetHandler(SIGTSTP, OnStop);
     Enter();
     if (encoding_ == InputEncoding::kUtf8) Probe();
     pacer_.Start(device::Now());
@@ -262,6 +270,7 @@ class Terminal final : public FrontEnd {
     audio_.Close();
     if (!modes_saved) return;
     RestoreEndSignals();
+    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) SetHandler(signal, SIG_DFL);
     for (int signal : kCrashSignals) SetHandler(signal, SIG_DFL);
   }
 
@@ -383,6 +392,7 @@ class Terminal final : public FrontEnd {
       // The terminal hung up: nothing more can be shown, and nobody will press a key.
       if (signal == SIGHUP) LeaveTerminal();
     }
+    if (stop_wanted.exchange(false)) Stop();
     if (continued.exchange(false) && terminal_entered) {
       Enter();  // after a stop the shell may have reset the modes
       resized = false;
@@ -391,6 +401,27 @@ class Terminal final : public FrontEnd {
       MeasureSize();
       Draw();
     }
+  }
+
+  // SIGTSTP (kill -TSTP, a job-control shell): the shell gets its screen and modes back
+  // before the program stops; SIGCONT takes raw mode again and redraws everything. Done
+  // here, between two writes, so that no half-written update lands on the shell's screen.
+  void Stop() {
+    const bool was_entered = terminal_entered;
+    LeaveTerminal();
+    SetHandler(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);  // stops here until SIGCONT (at once in a group no shell controls)
+    SetHandler(SIGTSTP, OnStop);
+    continued = false;
+    if (was_entered) Enter();
+    resized = false;
+  }
+
+  // Ctrl-C is Ctrl-Break; a second one within kSecondCtrlC ends the run as SIGINT does.
+  void NoteCtrlC() {
+    const auto now = RealTimePacer::Clock::now();
+    if (last_ctrl_c_ && now - *last_ctrl_c_ <= kSecondCtrlC) end_.Request(frame_);
+    last_ctrl_c_ = now;
   }
 
   void ReadInput() {
@@ -417,6 +448,7 @@ class Terminal final : public FrontEnd {
     decoded_.clear();
     reader_.Take(RealTimePacer::Clock::now(), decoded_);
     for (const TerminalKey& key : decoded_) {
+      if (key.stroke.scan == device::scan::kBreak && key.stroke.extended && key.action != KeyAction::kUp) NoteCtrlC();
       switch (key.action) {
         case KeyAction::kPress: keys_.Press(key.stroke); break;
         case KeyAction::kDown: keys_.Down(key.stroke); break;
@@ -454,6 +486,7 @@ class Terminal final : public FrontEnd {
   TerminalKeyReader reader_;
   std::vector<TerminalKey> decoded_;
   KeyPacer keys_;
+  std::optional<RealTimePacer::Clock::time_point> last_ctrl_c_;
   bool input_closed_ = false;
   int empty_reads_ = 0;
   ColourDepth claimed_depth_;  // by TERM and COLORTERM

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -62,8 +63,9 @@ TEST(Signals, AtRandomMomentsTheFileIsOldOrWholeNew) {
       std::fwrite(old_record.data(), 1, old_record.size(), file);
       std::fclose(file);
     }
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    const int signal_number = signals[run % 3];
+    // Every signal whose default action ends a process, but the faults (SIGSEGV ...).
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPWR};
+    const int signal_number = signals[run % std::size(signals)];
     const auto delay = std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(random));
     // (From 200 ms on: a signal in the first milliseconds, before the front end has set its
     // handlers, ends the process the default way.)

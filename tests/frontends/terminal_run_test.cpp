@@ -10,9 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +31,12 @@ struct Terminal {
   std::string output;
 
   // The screen shows text on one of its rows, replaying all the program wrote so far.
-  bool Shows(const char* text) const {
+  // (Or what was written from the byte from on, alone.)
+  bool Shows(const char* text, size_t from = 0) const {
     testing_support::MiniTerminal screen;
     screen.strict = false;
     screen.cp437 = cp437;
-    screen.Feed(output);
+    screen.Feed(output.substr(std::min(from, output.size())));
     for (int row = 0; row < testing_support::MiniTerminal::kHeight; ++row)
       if (screen.RowText(row).find(text) != std::string::npos) return true;
     return false;
@@ -108,59 +111,147 @@ struct termios CookedModes() {
   return modes;
 }
 
-TEST(TerminalRun, EveryWayOutGivesTheTerminalBack) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> keys;  // typed after the menu is up
-    int signal_number;
-    int exit_code;
-  };
-  const Case cases[] = {
-      {"Ctrl-C is Ctrl-Break", {"\x03"}, 0, 255},
-      {"the menu's last item", {"\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r"}, 0, 0},
-      {"SIGTERM", {}, SIGTERM, 255},
-      {"SIGINT", {}, SIGINT, 255},
-      {"SIGHUP", {}, SIGHUP, 255},
-      {"a crash", {}, SIGSEGV, 128 + SIGSEGV},
-  };
-  const std::string directory = testing_support::MakeTempDirectory("terminal_run");
-  for (const Case& c : cases) {
-    const struct termios cooked = CookedModes();
-    Terminal t = Start(directory, cooked);
-    ASSERT_GT(t.child, 0);
-    t.Read(std::chrono::milliseconds(10000), "HELP ME!");
-    t.Read(std::chrono::milliseconds(300));  // the signal handlers are set before the first frame
-    EXPECT_NE(t.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": the alternate screen";
-    EXPECT_TRUE(t.Shows("HELP ME!")) << c.name << ": the menu is drawn";
-    struct termios raw = {};
-    tcgetattr(t.master, &raw);
-    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u) << c.name << ": raw input";
-    // A key at a time, each sequence cut after its Esc (the rest 10 ms later, well within
-    // the 60 ms a sequence is waited for).
-    for (const std::string& key : c.keys) {
-      const size_t cut = key.size() > 1 && key[0] == '\x1b' ? 1 : key.size();
-      for (const std::string& part : {key.substr(0, cut), key.substr(cut)}) {
-        if (part.empty()) continue;
-        ASSERT_EQ(write(t.master, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-        t.Read(std::chrono::milliseconds(part.size() < key.size() ? 10 : 200));
-      }
+struct WayOut {
+  const char* name;
+  std::vector<std::string> keys;  // typed after the menu is up; "" waits a second
+  int signal_number;
+  int exit_code;
+};
+
+// Every signal whose default action ends a process ends the program as SIGTERM does.
+const WayOut kWaysOut[] = {
+    {"CtrlC", {"\x03"}, 0, 255},
+    {"MenuLastItem", {"\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r"}, 0, 0},
+    // The roster viewer reads the keyboard itself and never sees Ctrl-Break: a second
+    // Ctrl-C within two seconds ends the run.
+    {"CtrlCTwiceInTheRoster", {"\x1b[B", "\x1b[B", "\r", "", "\x03", "\x03"}, 0, 255},
+    {"SIGTERM", {}, SIGTERM, 255},
+    {"SIGINT", {}, SIGINT, 255},
+    {"SIGHUP", {}, SIGHUP, 255},
+    {"SIGQUIT", {}, SIGQUIT, 255},
+    {"SIGUSR1", {}, SIGUSR1, 255},
+    {"SIGALRM", {}, SIGALRM, 255},
+    {"SIGXCPU", {}, SIGXCPU, 255},
+    {"SIGRTMIN", {}, 0, 255},  // SIGRTMIN is no constant: sent below
+    {"Crash", {}, SIGSEGV, 128 + SIGSEGV},
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalWayOut, GivesTheTerminalBack) {
+  const WayOut& c = GetParam();
+  const std::string directory = testing_support::MakeTempDirectory(std::string("terminal_run_") + c.name);
+  const struct termios cooked = CookedModes();
+  Terminal t = Start(directory, cooked);
+  ASSERT_GT(t.child, 0);
+  t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+  t.Read(std::chrono::milliseconds(300));  // the signal handlers are set before the first frame
+  EXPECT_NE(t.output.find("\x1b[?1049h"), std::string::npos) << "the alternate screen";
+  EXPECT_TRUE(t.Shows("HELP ME!")) << "the menu is drawn";
+  struct termios raw = {};
+  tcgetattr(t.master, &raw);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw input";
+  // A key at a time, each sequence cut after its Esc (the rest 10 ms later, well within
+  // the 60 ms a sequence is waited for).
+  for (const std::string& key : c.keys) {
+    if (key.empty()) t.Read(std::chrono::milliseconds(1000));
+    const size_t cut = key.size() > 1 && key[0] == '\x1b' ? 1 : key.size();
+    for (const std::string& part : {key.substr(0, cut), key.substr(cut)}) {
+      if (part.empty()) continue;
+      ASSERT_EQ(write(t.master, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+      t.Read(std::chrono::milliseconds(part.size() < key.size() ? 10 : 200));
     }
-    if (c.signal_number) kill(t.child, c.signal_number);
-    EXPECT_EQ(t.Wait(), c.exit_code) << c.name;
-    // The last thing written puts the main screen back with the cursor shown.
-    const size_t leave = t.output.rfind("\x1b[?1049l");
-    ASSERT_NE(leave, std::string::npos) << c.name;
-    EXPECT_NE(t.output.rfind("\x1b[?25h"), std::string::npos) << c.name;
-    EXPECT_GT(leave, t.output.rfind("\x1b[?1049h")) << c.name;
-    struct termios after = {};
-    tcgetattr(t.master, &after);
-    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), cooked.c_lflag & (ICANON | ECHO | ISIG)) << c.name;
-    EXPECT_EQ(after.c_iflag & (ICRNL | IXON), cooked.c_iflag & (ICRNL | IXON)) << c.name;
-    close(t.master);
   }
+  if (c.signal_number) kill(t.child, c.signal_number);
+  if (std::string(c.name) == "SIGRTMIN") kill(t.child, SIGRTMIN);
+  EXPECT_EQ(t.Wait(), c.exit_code);
+  // The last thing written puts the main screen back with the cursor shown.
+  const size_t leave = t.output.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_NE(t.output.rfind("\x1b[?25h"), std::string::npos);
+  EXPECT_GT(leave, t.output.rfind("\x1b[?1049h"));
+  struct termios after = {};
+  tcgetattr(t.master, &after);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), cooked.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_EQ(after.c_iflag & (ICRNL | IXON), cooked.c_iflag & (ICRNL | IXON));
+  close(t.master);
 }
 
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalWayOut, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
 
+// The state letter of /proc/PID/stat: R, S, T (stopped), ...
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(") ");
+  return end == std::string::npos ? '?' : text[end + 2];
+}
+
+// SIGTSTP, as a job-control shell sends it: the shell gets its screen and modes back before
+// the program stops; SIGCONT takes raw mode again and draws the whole screen anew.
+TEST(TerminalRun, StopGivesTheTerminalBackAndContinueRedraws) {
+  const std::string directory = testing_support::MakeTempDirectory("terminal_stop");
+  int pid_pipe[2];
+  ASSERT_EQ(pipe(pid_pipe), 0);
+  const struct termios cooked = CookedModes();
+  struct winsize size = {};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  Terminal t;
+  t.child = forkpty(&t.master, nullptr, &cooked, &size);
+  if (t.child == 0) {
+    // The shell's part: the program runs in a process group of its own, in the foreground
+    // (a group no shell controls would not stop). The shell ends with its exit code.
+    const pid_t program = fork();
+    if (program == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      if (chdir(directory.c_str()) != 0) _exit(127);
+      setenv("SSH_CONNECTION", "test", 1);
+      execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--terminal", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (write(pid_pipe[1], &program, sizeof program) != sizeof program) _exit(127);
+    int status = 0;
+    waitpid(program, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  close(pid_pipe[1]);
+  pid_t program = -1;
+  ASSERT_EQ(read(pid_pipe[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+  close(pid_pipe[0]);
+  t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+  t.Read(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.Shows("HELP ME!"));
+
+  kill(program, SIGTSTP);
+  for (int tries = 0; tries < 500 && ProcessState(program) != 'T'; ++tries) t.Read(std::chrono::milliseconds(10));
+  ASSERT_EQ(ProcessState(program), 'T') << "stopped";
+  t.Read(std::chrono::milliseconds(100));
+  EXPECT_GT(t.output.rfind("\x1b[?1049l"), t.output.rfind("\x1b[?1049h")) << "the main screen is back";
+  EXPECT_GT(t.output.rfind("\x1b[?25h"), t.output.rfind("\x1b[?25l")) << "with the cursor shown";
+  struct termios modes = {};
+  tcgetattr(t.master, &modes);
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), cooked.c_lflag & (ICANON | ECHO | ISIG)) << "cooked";
+
+  const size_t before_continue = t.output.size();
+  kill(program, SIGCONT);
+  t.Read(std::chrono::milliseconds(3000));
+  const size_t entered = t.output.find("\x1b[?1049h", before_continue);
+  ASSERT_NE(entered, std::string::npos) << "the alternate screen again";
+  EXPECT_TRUE(t.Shows("HELP ME!", entered)) << "the whole menu drawn anew";
+  tcgetattr(t.master, &modes);
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw again";
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(t.Wait(), 255);
+  close(t.master);
+}
 
 // A terminal smaller than 80 x 25 is asked to grow (not a BBS client, which is sent no
 // query), the user is told how to make room, and once the terminal is big enough the
