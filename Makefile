@@ -1,7 +1,8 @@
 # kovapply: the two commands that set everything up on a fresh Debian machine.
 #   make run    builds and runs the program (a window where there is a display, else the terminal)
 #   make test   builds the test build (AddressSanitizer + UBSan) and runs every test
-# Also: make build, make bench, make soak, make fuzz-long, make clean;
+#   make web    builds the page into build/web (Emscripten); make serve-web serves it on 127.0.0.1
+# Also: make build, make bench, make soak, make page-soak, make fuzz-long, make clean;
 #   make install [PREFIX=/usr/local] [DESTDIR=...], make uninstall, make deb.
 
 JOBS ?= $(shell nproc)
@@ -9,14 +10,47 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 DEB_BUILD ?= build/deb
 PREFIX ?= /usr/local
+# The page: emcc's build tree and the page's files; the sources of AdPlug and libbinio it is
+# built from, and the browser tests' npm packages, cached beside them.
+WEB_BUILD ?= build/web-build
+WEB ?= build/web
+WEB_SOURCES = build/web-deps
+NODE_MODULES = build/node
+PORT ?= 8017
+# Debian's emscripten runs its tools on the system's node, which finds their modules there.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: run build test bench soak fuzz-long clean deps test-deps install uninstall deb
+.PHONY: web serve-web web-deps page page-tools page-soak
 
 deps:
 	@scripts/install-deps.sh
 
 test-deps:
 	@scripts/install-deps.sh --test
+
+web-deps:
+	@scripts/install-deps.sh --web
+
+# The page from the build tools of TOOLS_BUILD (a native build tree): make page WEB_BUILD=... WEB=...
+page-tools:
+	@cmake -S . -B $(TOOLS_BUILD) -G Ninja $(TOOLS_FLAGS) >/dev/null
+	@ninja -C $(TOOLS_BUILD) -j $(JOBS) crunch fontc hscc
+
+page: page-tools
+	@scripts/web-sources.sh $(WEB_SOURCES)
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DKOV_HOST_TOOLS=$(abspath $(TOOLS_BUILD))/tools -DKOV_WEB_SOURCES=$(abspath $(WEB_SOURCES)) \
+	  -DKOV_WEB_OUT=$(abspath $(WEB)) >/dev/null
+	@$(EMSCRIPTEN_ENV) ninja -C $(WEB_BUILD) -j $(JOBS)
+
+web: web-deps
+	@$(MAKE) --no-print-directory page TOOLS_BUILD=$(BUILD) \
+	  TOOLS_FLAGS="-DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF"
+	@echo "The page is in $(WEB)/ (make serve-web serves it)"
+
+serve-web: web
+	@python3 web/serve.py $(WEB) $(PORT)
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF >/dev/null
@@ -43,15 +77,26 @@ run: build
 	$(BUILD)/host/kovapply $(ARGS)
 
 test: test-deps
-	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null
+	@$(MAKE) --no-print-directory page TOOLS_BUILD=$(TEST_BUILD) WEB_BUILD=$(TEST_BUILD)-web/build \
+	  WEB=$(TEST_BUILD)-web/page TOOLS_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON"
+	@scripts/node-modules.sh tests/web $(NODE_MODULES)
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON \
+	  -DKOV_WEB_PAGE=$(abspath $(TEST_BUILD))-web/page -DKOV_NODE_MODULES=$(abspath $(NODE_MODULES)) >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@JOBS=$(JOBS) scripts/fuzz.sh smoke
 
-bench: deps
+bench: test-deps web
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null
 	@ninja -C build/bench -j $(JOBS)
+	@scripts/node-modules.sh tests/web $(NODE_MODULES)
 	@bench/run.sh build/bench
+	@echo "== the page (headless chromium) against the native window"
+	@node bench/page_bench.mjs $(WEB) build/bench/host/kovapply $(NODE_MODULES)
+
+page-soak: web test-deps
+	@scripts/node-modules.sh tests/web $(NODE_MODULES)
+	@node bench/page_bench.mjs $(WEB) $(BUILD)/host/kovapply $(NODE_MODULES) soak
 
 soak: test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null

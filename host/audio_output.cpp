@@ -6,9 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "device/adlib.h"
+#include "host/audio_cushion.h"
 
 namespace host {
 
@@ -89,21 +88,13 @@ int64_t AudioOutput::Feed(device::Ticks now) {
     SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(frames * kBytesPerFrame));
   }
   const size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
-  if (queued < cushion_frames_ / 4) {
-    // The device ran dry (the machine stalled): build the cushion up again with silence.
+  const CushionStep step = KeepCushion(queued, cushion_frames_, rate_hz_);
+  if (step.silence_frames > 0) {
     ++underruns_;
-    samples_.assign(cushion_frames_ / 2 * 2, 0);
-    SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(samples_.size() / 2 * kBytesPerFrame));
+    samples_.assign(step.silence_frames * 2, 0);
+    SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(step.silence_frames * kBytesPerFrame));
   }
-  // Held back a little a frame at most, so that the correction never overshoots.
-  if (queued > cushion_frames_ * 2)
-    return std::min<int64_t>(1000, static_cast<int64_t>(queued - cushion_frames_ * 2) * 1'000'000 / rate_hz_);
-  // A device whose clock runs a little faster than ours (a hundred parts in a million are
-  // usual) slowly drains the cushion: run the machine ahead by a fraction of what is
-  // missing, at most 0.2 ms a frame, which no ear hears as a change of tempo.
-  if (queued < cushion_frames_)
-    return -std::min<int64_t>(200, static_cast<int64_t>(cushion_frames_ - queued) * 1'000'000 / rate_hz_ / 8);
-  return 0;
+  return step.hold_back_us;
 }
 
 }  // namespace host

@@ -87,14 +87,6 @@ bool PcKeyForScancode(SDL_Scancode code, PcKey& key) {
   return true;
 }
 
-bool IsTypingKey(const PcKey& key) {
-  if (key.extended) return false;
-  const uint8_t s = key.scan;
-  return (s >= scan::kDigit1 && s <= scan::kEquals) || (s >= scan::kQ && s <= scan::kRightBracket) ||
-         (s >= scan::kA && s <= scan::kBackquote) || (s >= scan::kBackslash && s <= scan::kSlash) ||
-         s == scan::kSpace || s == scan::kInternational;
-}
-
 namespace {
 // Case pairs of Latin-1 (ASCII, and A grave to thorn but the multiplication sign): the
 // letters of the layouts' letter keys.

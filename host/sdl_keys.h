@@ -4,19 +4,12 @@
 
 #include <cstdint>
 
-namespace host {
+#include "host/pc_keys.h"
 
-struct PcKey {
-  uint8_t scan = 0;
-  bool extended = false;  // a grey key, sent with an E0h prefix
-};
+namespace host {
 
 // False for keys a PC keyboard has no plain make code for (Pause, media keys, ...).
 bool PcKeyForScancode(SDL_Scancode code, PcKey& key);
-
-// Keys of the typing area, whose character the user's layout decides (letters, digits,
-// punctuation, space, the extra key of international keyboards).
-bool IsTypingKey(const PcKey& key);
 
 // Whether the character a typing key gave while Ctrl or Alt was held is one the layout
 // types with them (AltGr+Q on a German layout gives @, Ctrl+Alt does on Windows, Option

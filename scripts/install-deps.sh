@@ -12,8 +12,14 @@ packages=(
 )
 # What make deb needs: dpkg-buildflags and dpkg-shlibdeps, and file, which CPack asks.
 deb_packages=(dpkg-dev file)
+# The page (make web): Emscripten, and dpkg-dev to unpack the source packages it is built from.
+web_packages=(emscripten dpkg-dev python3)
+command -v npm > /dev/null || web_packages+=(npm)
 if [ "${1:-}" = "--deb" ]; then
   packages+=("${deb_packages[@]}")
+fi
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web_packages[@]}")
 fi
 if [ "${1:-}" = "--test" ]; then
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server
@@ -23,6 +29,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(telnet systemd)
   # The package's tests: make deb, lintian, the desktop entry's and the man pages' checkers.
   packages+=("${deb_packages[@]}" lintian desktop-file-utils man-db groff-base)
+  # The page, and the browser its tests run in.
+  packages+=("${web_packages[@]}" chromium)
 fi
 
 missing=()

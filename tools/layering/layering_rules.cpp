@@ -104,6 +104,7 @@ const std::vector<Library>& KnownLibraries() {
   static const std::vector<Library> libraries = {
       {"SDL", {"SDL.h", "SDL_", "SDL2/"}},
       {"AdPlug", {"adplug/"}},
+      {"Emscripten", {"emscripten.h", "emscripten/"}},
       {"libpng", {"png.h", "pngconf.h"}},
       {"GoogleTest", {"gtest/", "gmock/"}},
       {"Google Benchmark", {"benchmark/"}},

@@ -1,0 +1,122 @@
+// What the page's tests share: the page served from 127.0.0.1 (web/serve.py, a free port),
+// Debian's chromium headless with a fresh profile (puppeteer-core over the DevTools
+// protocol), the native kovapply beside it, and a check that fails the test on any console
+// error, uncaught exception, unhandled rejection or WebAssembly trap.
+//   node TEST.mjs PAGE_DIR KOVAPPLY_BINARY NODE_MODULES_PARENT
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const [pageDir, kovapply, modules] = process.argv.slice(2);
+assert.ok(pageDir && kovapply && modules, 'usage: node TEST.mjs PAGE_DIR KOVAPPLY_BINARY NODE_MODULES_PARENT');
+// puppeteer-core is installed by the test setup (npm ci) in the build tree, not here.
+const puppeteer = createRequire(path.join(path.resolve(modules), 'package.json'))('puppeteer-core');
+
+export function tempDir(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `kovapply-${name}-`));
+}
+
+// The native program headless in dir; returns its exit code.
+export function runNative(dir, script, maxFrames) {
+  try {
+    execFileSync(kovapply, ['--headless', '--keys', script, '--max-frames', String(maxFrames)],
+                 { cwd: dir, stdio: 'pipe' });
+    return 0;
+  } catch (error) {
+    if (typeof error.status !== 'number') throw error;
+    return error.status;
+  }
+}
+
+function serve() {
+  const server = spawn('python3', [path.join(here, '../../web/serve.py'), pageDir, '0'],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = new Promise((resolve, reject) => {
+    server.stdout.once('data', (data) => resolve(data.toString().trim()));
+    server.once('exit', (code) => reject(new Error('the server ended with ' + code)));
+  });
+  return { server, url };
+}
+
+// Runs body({ browser, url, open }) and cleans up; open(query) gives a watched page.
+export async function withBrowser(body, extraArgs = []) {
+  const { server, url } = serve();
+  const profile = tempDir('profile');
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--mute-audio', ...extraArgs];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium will not start as root without it
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
+  });
+  const problems = [];
+  try {
+    const base = await url;
+    const open = async (query = '', viewport = { width: 1024, height: 860 }) => {
+      const page = await browser.newPage();
+      await page.setViewport(viewport);
+      watch(page, problems);
+      await page.goto(base + query);
+      return page;
+    };
+    await body({ browser, url: base, open });
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  assert.deepEqual(problems, [], 'the page reported errors');
+}
+
+function watch(page, problems) {
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push('console: ' + message.text());
+  });
+  page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
+  page.evaluateOnNewDocument(() => {
+    window.addEventListener('unhandledrejection', (event) =>
+      console.error('unhandled rejection: ' + (event.reason && event.reason.message || event.reason)));
+  });
+}
+
+// Waits until fn (evaluated in the page) gives a truthy value; returns it.
+export async function until(page, fn, arg, timeoutMs = 15000) {
+  const handle = await page.waitForFunction(fn, { timeout: timeoutMs, polling: 50 }, arg);
+  return handle.jsonValue();
+}
+
+export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Real key events through the DevTools protocol: down, a hold, up; key is what the layout
+// gives (KeyboardEvent.key), code the key's position.
+const virtualKeys = { Enter: 13, Escape: 27, Space: 32, ArrowDown: 40, ArrowUp: 38, ShiftLeft: 16, Backspace: 8 };
+
+export async function holdKey(page, code, key, { holdMs = 100, shift = false } = {}) {
+  const client = await page.target().createCDPSession();
+  const text = key.length === 1 ? key : undefined;
+  const modifiers = shift ? 8 : 0;
+  const windowsVirtualKeyCode = virtualKeys[code] || (text ? text.toUpperCase().charCodeAt(0) : 0);
+  const event = { code, key, modifiers, windowsVirtualKeyCode };
+  if (shift) await client.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'ShiftLeft', key: 'Shift', windowsVirtualKeyCode: 16, modifiers });
+  await client.send('Input.dispatchKeyEvent', { ...event, type: text ? 'keyDown' : 'rawKeyDown', text });
+  await pause(holdMs);
+  await client.send('Input.dispatchKeyEvent', { ...event, type: 'keyUp' });
+  if (shift) await client.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'ShiftLeft', key: 'Shift', windowsVirtualKeyCode: 16 });
+  await client.detach();
+}
+
+// Types text as a US keyboard would (Shift for capitals), each character held.
+export async function typeText(page, text) {
+  for (const character of text) {
+    if (/[a-z]/.test(character)) await holdKey(page, 'Key' + character.toUpperCase(), character);
+    else if (/[A-Z]/.test(character)) await holdKey(page, 'Key' + character, character, { shift: true });
+    else if (/[0-9]/.test(character)) await holdKey(page, 'Digit' + character, character);
+    else if (character === ' ') await holdKey(page, 'Space', ' ');
+    else throw new Error('typeText: no key for ' + character);
+    await pause(30);
+  }
+}

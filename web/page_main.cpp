@@ -1,0 +1,100 @@
+// kovapply in the page: the host options the page passes (its query string's key script
+// or nothing), the emulated PC, a page front end, and the program on it. The exports
+// below are what the page's script calls.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "device/machine.h"
+#include "device/runtime.h"
+#include "device/snapshot.h"
+#include "host/dos_prompt.h"
+#include "host/options.h"
+#include "host/screenshot.h"
+#include "host/text_dump.h"
+#include "music/audio_render.h"
+#include "shell/program.h"
+#include "web/page_calls.h"
+#include "web/page_front_end.h"
+
+namespace {
+
+std::unique_ptr<web::PageFrontEnd> front_end;
+// The canvas as the page last gave it (it may come before the front end exists).
+struct {
+  int width = 720, height = 400;
+  host::Scaling scaling = host::Scaling::kSmooth;
+} placement;
+
+void FinishFrontEnd() {
+  if (front_end) front_end->Finish();
+}
+
+[[noreturn]] void Stop(const std::string& message, int code) {
+  kov_page_output(("kovapply: " + message + "\n").c_str());
+  kov_page_halt(code);
+  __builtin_unreachable();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int kov_key(int down, const char* code, const char* key, int ctrl_or_alt) {
+  return front_end && front_end->OnKey(down != 0, code, key, ctrl_or_alt != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void kov_text(const char* utf8) {
+  if (front_end) front_end->OnText(utf8);
+}
+
+EMSCRIPTEN_KEEPALIVE void kov_release_keys() {
+  if (front_end) front_end->ReleaseKeys();
+}
+
+EMSCRIPTEN_KEEPALIVE void kov_start_audio(int rate_hz) {
+  if (front_end) front_end->StartAudio(rate_hz);
+}
+
+// The canvas's size in device pixels; scaling 1 for whole multiples with square dots.
+EMSCRIPTEN_KEEPALIVE void kov_place(int width, int height, int scaling) {
+  placement = {width, height, scaling == 1 ? host::Scaling::kInteger : host::Scaling::kSmooth};
+  if (front_end) front_end->Place(placement.width, placement.height, placement.scaling);
+}
+
+// The display as it is now, written to path: 0 text, 1 attributes, 2 PNG. 1 when written.
+EMSCRIPTEN_KEEPALIVE int kov_dump(int kind, const char* path) {
+  device::DisplaySnapshot snapshot;
+  device::TakeSnapshot(snapshot);
+  std::string error;
+  if (kind == 0) return host::WriteFile(path, host::TextDump(snapshot)) ? 1 : 0;
+  if (kind == 1) return host::WriteFile(path, host::AttributeDump(snapshot)) ? 1 : 0;
+  return host::WriteScreenshot(snapshot, path, error) ? 1 : 0;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  device::SetStandardOutput([](const char* text) { kov_page_output(text); });
+  device::SetHaltHandler([](int code) { kov_page_halt(code); });
+  host::HostOptions options;
+  std::string error;
+  if (!host::ParseCommandLine(argc, argv, options, error)) Stop(error, 2);
+  std::vector<host::ScriptToken> script;
+  if (options.has_key_script) {
+    host::ScriptError script_error;
+    if (!host::ParseKeyScript(options.key_script, script, script_error)) Stop("key script: " + script_error.message, 2);
+  }
+  if (!options.opl_emulator.empty() && !music::SelectEmulator(options.opl_emulator))
+    Stop("unknown OPL emulator '" + options.opl_emulator + "'", 2);
+  if (options.front_end == host::FrontEndKind::kHeadless) front_end = web::MakeScriptPage(options, std::move(script));
+  else front_end = web::MakeApplicantPage(options);
+  front_end->Place(placement.width, placement.height, placement.scaling);
+  device::PowerOn();
+  host::ShowDosPrompt(options.program_arguments);
+  if (!front_end->Start(error)) Stop(error, 2);
+  device::AttachHost(front_end.get());
+  device::AddExitStep(FinishFrontEnd);  // added first, so it runs last
+  device::SetProgramArguments(options.program_arguments);
+  shell::RunProgram();
+}

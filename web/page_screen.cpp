@@ -1,0 +1,63 @@
+#include "web/page_screen.h"
+
+#include <algorithm>
+
+#include "web/page_calls.h"
+
+namespace web {
+
+void PageScreen::Place(int width, int height, host::Scaling scaling) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  if (width_ < host::kScreenWidth || height_ < host::kScreenHeight) scaling = host::Scaling::kSmooth;
+  scaler_.Configure(host::PlaceImage(width_, height_, scaling), scaling);
+  canvas_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0xFF000000u);
+  redraw_ = true;
+}
+
+bool PageScreen::Update() {
+  device::DisplaySnapshot& next = snapshots_[static_cast<size_t>(1 - shown_index_)];
+  device::TakeSnapshot(next);
+  const device::DisplaySnapshot& shown = snapshots_[static_cast<size_t>(shown_index_)];
+  if (shown_any_ && !redraw_) host::ChangedAreas(shown, next, areas_);
+  else areas_.assign(1, host::ImageArea{});
+  if (areas_.empty()) return false;
+  shown_index_ = 1 - shown_index_;
+  shown_any_ = true;
+  host::Rasterize(next, pixels_, areas_);
+  rects_.clear();
+  for (const host::ImageArea& area : areas_) {
+    const host::Placement drawn = scaler_.Draw(pixels_, area, canvas_.data(), width_);
+    if (drawn.width > 0) rects_.push_back(drawn);
+  }
+  if (redraw_) rects_.assign(1, {0, 0, width_, height_});  // the black bars too
+  redraw_ = false;
+  Send(rects_);
+  return true;
+}
+
+// Canvas pixels are bytes R, G, B, A: each rectangle's rows one after the other.
+void PageScreen::Send(const std::vector<host::Placement>& rects) {
+  placements_.clear();
+  size_t bytes = 0;
+  for (const host::Placement& r : rects) {
+    placements_.insert(placements_.end(), {r.x, r.y, r.width, r.height});
+    bytes += static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
+  }
+  rgba_.resize(bytes);
+  uint8_t* out = rgba_.data();
+  for (const host::Placement& r : rects) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const uint32_t* row = &canvas_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)];
+      for (int x = 0; x < r.width; ++x, out += 4) {
+        out[0] = static_cast<uint8_t>(row[x] >> 16);
+        out[1] = static_cast<uint8_t>(row[x] >> 8);
+        out[2] = static_cast<uint8_t>(row[x]);
+        out[3] = 0xFF;
+      }
+    }
+  }
+  kov_page_draw(rgba_.data(), placements_.data(), static_cast<int>(rects.size()));
+}
+
+}  // namespace web

@@ -1,0 +1,44 @@
+// The display on the page's canvas: each frame's snapshot rasterized where it changed,
+// scaled onto the canvas's own pixels by the window's scaler (smooth at 4:3, or whole
+// multiples with square dots), and the changed rectangles handed to the page as RGBA. The
+// canvas is shown one to one, so the browser only copies what changed.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "device/snapshot.h"
+#include "host/rasterizer.h"
+#include "host/window_scaler.h"
+
+namespace web {
+
+class PageScreen {
+ public:
+  PageScreen() { Place(host::kScreenWidth, host::kScreenHeight, host::Scaling::kSmooth); }
+  // The canvas's size in device pixels; everything is drawn again at the next Update.
+  // Whole multiples need the page to be at least 720 x 400; a smaller one scales smoothly.
+  void Place(int width, int height, host::Scaling scaling);
+  // Takes the display as it is now and draws what changed since the last call. False
+  // when nothing did.
+  bool Update();
+  bool shown_any() const { return shown_any_; }
+
+ private:
+  void Send(const std::vector<host::Placement>& rects);
+
+  std::array<device::DisplaySnapshot, 2> snapshots_;  // on the canvas, and the next
+  int shown_index_ = 0;
+  bool shown_any_ = false;
+  bool redraw_ = true;
+  host::ImageAreas areas_;
+  host::Pixels pixels_;
+  host::Scaler scaler_;
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> canvas_;  // 0xFFRRGGBB, width_ a row
+  std::vector<host::Placement> rects_;
+  std::vector<uint8_t> rgba_;
+  std::vector<int32_t> placements_;
+};
+
+}  // namespace web
