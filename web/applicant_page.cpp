@@ -1,18 +1,18 @@
 // The applicant's page: the machine paced by the emulated clock as in the window, woken
 // once a frame by a browser timer; keys as set-1 scan codes with the layout's character;
 // the music to the page's AudioWorklet, the machine following the audio clock.
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <deque>
 #include <string>
 
+#include "device/adlib.h"
 #include "device/cp437.h"
 #include "device/keyboard.h"
 #include "device/machine.h"
-#include "device/scan_codes.h"
 #include "host/audio_cushion.h"
+#include "host/key_pacer.h"
 #include "host/real_time.h"
-#include "music/audio_render.h"
 #include "web/dom_keys.h"
 #include "web/page_calls.h"
 #include "web/page_front_end.h"
@@ -25,18 +25,12 @@ namespace {
 // keep the tune switch quick.
 constexpr int kCushionMs = 120;
 
-struct KeyEvent {
-  bool down;
-  host::PcKey key;
-  int16_t layout_character;
-};
-
 class ApplicantPage final : public PageFrontEnd {
  public:
   bool Start(std::string&) override { return true; }
 
   void Finish() override {
-    if (music::AudioIsOpen()) music::CloseAudio();
+    if (audio_rate_hz_ > 0) device::adlib::Close();
     audio_rate_hz_ = 0;
   }
 
@@ -51,23 +45,20 @@ class ApplicantPage final : public PageFrontEnd {
       const auto wait = pacer_.WakeAt(t) - host::RealTimePacer::Clock::now();
       kov_page_sleep(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     }
-    DeliverKeys();
     pacer_.CatchUp(t);
   }
 
-  void OnFrame(int64_t) override {
+  void OnFrame(int64_t frame) override {
     FeedAudio();
-    TypeNextCharacter();
+    keys_.Run(frame);
     screen_.Update();
   }
 
+  // Keys go to the pacer as they come (it hands them to the emulated keyboard at the
+  // frames, bursts paced, as the window's do).
   bool OnKey(bool down, std::string_view code, std::string_view key, bool ctrl_or_alt) override {
-    namespace scan = device::scan;
     if (code == "Pause") {  // Ctrl+Pause is Break (E0 46) with Ctrl held
-      if (down && ctrl_or_alt) {
-        keys_.push_back({true, {scan::kBreak, true}, device::kNoLayoutCharacter});
-        keys_.push_back({false, {scan::kBreak, true}, device::kNoLayoutCharacter});
-      }
+      if (down && ctrl_or_alt) keys_.PressCtrlBreak();
       return true;
     }
     // AltGr is a shift for the layout's third characters, not the PC's Alt.
@@ -76,7 +67,7 @@ class ApplicantPage final : public PageFrontEnd {
     if (!PcKeyForDomCode(code, pc_key)) return false;
     bool& held = held_[Index(pc_key)];
     if (!down) {
-      if (held) keys_.push_back({false, pc_key, device::kNoLayoutCharacter});
+      if (held) keys_.Up(Stroke(pc_key));
       held = false;
       return true;
     }
@@ -84,62 +75,57 @@ class ApplicantPage final : public PageFrontEnd {
     const KeyPress press = PressFor(pc_key, key, ctrl_or_alt);
     if (!press.press) return false;  // a dead key: the browser composes the next character
     held = true;
-    keys_.push_back({true, pc_key, press.layout_character});
+    keys_.Down(Stroke(pc_key, press.layout_character));
     return true;
   }
 
+  // A press of the key that types each character, with the character the layout gave.
   void OnText(std::string_view utf8) override {
     const std::string text(utf8);
-    for (size_t pos = 0; pos < text.size();) typed_.push_back(device::DecodeUtf8(text, pos));
+    for (size_t pos = 0; pos < text.size();) {
+      const int cp437 = device::UnicodeToCp437(device::DecodeUtf8(text, pos));
+      host::KeyStroke stroke;
+      if (cp437 < 0 || !host::KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), stroke)) continue;
+      stroke.shift = false;  // the layout's character is typed as it is
+      stroke.layout_character = static_cast<int16_t>(cp437);
+      keys_.Press(stroke);
+    }
   }
 
   void ReleaseKeys() override {
     for (size_t i = 0; i < held_.size(); ++i) {
       if (!held_[i]) continue;
       held_[i] = false;
-      keys_.push_back({false, {static_cast<uint8_t>(i & 0x7F), i >= 0x80}, device::kNoLayoutCharacter});
+      keys_.Up(Stroke({static_cast<uint8_t>(i & 0x7F), i >= 0x80}));
     }
   }
 
   void StartAudio(int rate_hz) override {
-    if (rate_hz <= 0 || music::AudioIsOpen()) return;
+    if (rate_hz <= 0 || audio_rate_hz_ > 0) return;
     audio_rate_hz_ = rate_hz;
     cushion_frames_ = static_cast<size_t>(rate_hz) * kCushionMs / 1000;
-    music::OpenAudio(rate_hz, device::Now());
+    device::adlib::Open(rate_hz, device::Now());
+    // The worklet starts with a cushion of silence, as the window's device does.
+    samples_.assign(cushion_frames_ * 2, 0);
+    kov_page_audio(samples_.data(), static_cast<int>(cushion_frames_));
   }
 
  private:
   static size_t Index(const host::PcKey& key) { return key.scan + (key.extended ? 0x80u : 0u); }
 
-  // Keys reach the machine at its waits, in the order they came.
-  void DeliverKeys() {
-    for (const KeyEvent& event : keys_) {
-      if (event.down) device::KeyDown(event.key.scan, event.key.extended, event.layout_character);
-      else device::KeyUp(event.key.scan, event.key.extended);
-    }
-    keys_.clear();
-  }
-
-  // Text with no key of its own is typed a character a frame, so that a burst (a word the
-  // soft keyboard completes) does not overrun the 16 places of the BIOS buffer at once.
-  void TypeNextCharacter() {
-    while (!typed_.empty()) {
-      const char32_t character = typed_.front();
-      typed_.pop_front();
-      const int cp437 = device::UnicodeToCp437(character);
-      host::KeyStroke stroke;
-      if (cp437 < 0 || !host::KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), stroke)) continue;
-      device::KeyDown(stroke.scan, stroke.extended, static_cast<int16_t>(cp437));
-      device::KeyUp(stroke.scan, stroke.extended);
-      return;
-    }
+  static host::KeyStroke Stroke(const host::PcKey& key, int16_t layout_character = device::kNoLayoutCharacter) {
+    host::KeyStroke stroke;
+    stroke.scan = key.scan;
+    stroke.extended = key.extended;
+    stroke.layout_character = layout_character;
+    return stroke;
   }
 
   void FeedAudio() {
     if (audio_rate_hz_ == 0) return;
-    const int64_t frames = music::FramesUntil(device::Now());
+    const int64_t frames = device::adlib::FramesUntil(device::Now());
     samples_.resize(static_cast<size_t>(std::max<int64_t>(frames, 0)) * 2);
-    if (frames > 0) music::RenderAudio(samples_.data(), static_cast<int>(frames));
+    if (frames > 0) device::adlib::Render(samples_.data(), static_cast<int>(frames));
     const int queued = kov_page_audio(samples_.data(), static_cast<int>(std::max<int64_t>(frames, 0)));
     const host::CushionStep step = host::KeepCushion(static_cast<size_t>(std::max(queued, 0)), cushion_frames_,
                                                      audio_rate_hz_);
@@ -152,8 +138,7 @@ class ApplicantPage final : public PageFrontEnd {
 
   bool started_ = false;
   host::RealTimePacer pacer_;
-  std::vector<KeyEvent> keys_;
-  std::deque<char32_t> typed_;
+  host::KeyPacer keys_;  // every key, so that a burst of them (a paste, a soft keyboard's word) is paced
   std::array<bool, 256> held_ = {};
   int audio_rate_hz_ = 0;
   size_t cushion_frames_ = 0;

@@ -3,16 +3,15 @@
 // below are what the page's script calls.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <string>
 
+#include "device/adlib.h"
 #include "device/machine.h"
 #include "device/runtime.h"
-#include "device/snapshot.h"
 #include "host/dos_prompt.h"
+#include "host/end_dumps.h"
 #include "host/options.h"
-#include "host/screenshot.h"
-#include "host/text_dump.h"
-#include "music/audio_render.h"
 #include "shell/program.h"
 #include "web/page_calls.h"
 #include "web/page_front_end.h"
@@ -23,7 +22,7 @@ std::unique_ptr<web::PageFrontEnd> front_end;
 // The canvas as the page last gave it (it may come before the front end exists).
 struct {
   int width = 720, height = 400;
-  host::Scaling scaling = host::Scaling::kSmooth;
+  host::Scaling scaling = host::Scaling::kSharp;
 } placement;
 
 void FinishFrontEnd() {
@@ -56,20 +55,17 @@ EMSCRIPTEN_KEEPALIVE void kov_start_audio(int rate_hz) {
   if (front_end) front_end->StartAudio(rate_hz);
 }
 
-// The canvas's size in device pixels; scaling 1 for whole multiples with square dots.
+// The canvas's size in device pixels; scaling 0 sharp, 1 smooth (both at 4:3), 2 whole
+// multiples with square dots.
 EMSCRIPTEN_KEEPALIVE void kov_place(int width, int height, int scaling) {
-  placement = {width, height, scaling == 1 ? host::Scaling::kInteger : host::Scaling::kSmooth};
+  placement = {width, height, static_cast<host::Scaling>(std::clamp(scaling, 0, 2))};
   if (front_end) front_end->Place(placement.width, placement.height, placement.scaling);
 }
 
-// The display as it is now, written to path: 0 text, 1 attributes, 2 PNG. 1 when written.
-EMSCRIPTEN_KEEPALIVE int kov_dump(int kind, const char* path) {
-  device::DisplaySnapshot snapshot;
-  device::TakeSnapshot(snapshot);
-  std::string error;
-  if (kind == 0) return host::WriteFile(path, host::TextDump(snapshot)) ? 1 : 0;
-  if (kind == 1) return host::WriteFile(path, host::AttributeDump(snapshot)) ? 1 : 0;
-  return host::WriteScreenshot(snapshot, path, error) ? 1 : 0;
+// The display as it is now, written to path: 0 text, 1 attributes, 2 PNG.
+EMSCRIPTEN_KEEPALIVE void kov_dump(int kind, const char* path) {
+  const host::TokenKind kinds[] = {host::TokenKind::kDumpText, host::TokenKind::kDumpAttributes, host::TokenKind::kDumpPng};
+  host::WriteDump(kinds[std::clamp(kind, 0, 2)], path);
 }
 
 }  // extern "C"
@@ -85,7 +81,7 @@ int main(int argc, char** argv) {
     host::ScriptError script_error;
     if (!host::ParseKeyScript(options.key_script, script, script_error)) Stop("key script: " + script_error.message, 2);
   }
-  if (!options.opl_emulator.empty() && !music::SelectEmulator(options.opl_emulator))
+  if (!options.opl_emulator.empty() && !device::adlib::SelectEmulator(options.opl_emulator))
     Stop("unknown OPL emulator '" + options.opl_emulator + "'", 2);
   if (options.front_end == host::FrontEndKind::kHeadless) front_end = web::MakeScriptPage(options, std::move(script));
   else front_end = web::MakeApplicantPage(options);

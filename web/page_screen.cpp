@@ -16,9 +16,9 @@ void PageScreen::Place(int width, int height, host::Scaling scaling) {
 }
 
 bool PageScreen::Update() {
-  device::DisplaySnapshot& next = snapshots_[static_cast<size_t>(1 - shown_index_)];
-  device::TakeSnapshot(next);
-  const device::DisplaySnapshot& shown = snapshots_[static_cast<size_t>(shown_index_)];
+  device::DisplayModel& next = displays_[static_cast<size_t>(1 - shown_index_)];
+  next.Sample();
+  const device::DisplayModel& shown = displays_[static_cast<size_t>(shown_index_)];
   if (shown_any_ && !redraw_) host::ChangedAreas(shown, next, areas_);
   else areas_.assign(1, host::ImageArea{});
   if (areas_.empty()) return false;

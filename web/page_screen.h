@@ -1,13 +1,13 @@
 // The display on the page's canvas: each frame's snapshot rasterized where it changed,
-// scaled onto the canvas's own pixels by the window's scaler (smooth at 4:3, or whole
-// multiples with square dots), and the changed rectangles handed to the page as RGBA. The
+// scaled onto the canvas's own pixels by the window's scaler (sharp or smooth at 4:3, or
+// whole multiples with square dots), and the changed rectangles handed to the page as RGBA. The
 // canvas is shown one to one, so the browser only copies what changed.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "device/snapshot.h"
+#include "device/display_model.h"
 #include "host/rasterizer.h"
 #include "host/window_scaler.h"
 
@@ -15,7 +15,7 @@ namespace web {
 
 class PageScreen {
  public:
-  PageScreen() { Place(host::kScreenWidth, host::kScreenHeight, host::Scaling::kSmooth); }
+  PageScreen() { Place(host::kScreenWidth, host::kScreenHeight, host::Scaling::kSharp); }
   // The canvas's size in device pixels; everything is drawn again at the next Update.
   // Whole multiples need the page to be at least 720 x 400; a smaller one scales smoothly.
   void Place(int width, int height, host::Scaling scaling);
@@ -27,7 +27,7 @@ class PageScreen {
  private:
   void Send(const std::vector<host::Placement>& rects);
 
-  std::array<device::DisplaySnapshot, 2> snapshots_;  // on the canvas, and the next
+  std::array<device::DisplayModel, 2> displays_;  // on the canvas, and the next
   int shown_index_ = 0;
   bool shown_any_ = false;
   bool redraw_ = true;

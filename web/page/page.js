@@ -25,7 +25,10 @@
   });
 
   let run = null;            // the program now running (one instance of the module)
-  let scaling = 'smooth';    // at 4:3, or 'dots': whole multiples of 720 x 400 with square dots
+  // As the window's: 'sharp' (crisp dots at 4:3), 'smooth' (bilinear at 4:3), or 'whole
+  // multiples' of 720 x 400 with square dots.
+  const scalings = ['sharp', 'smooth', 'whole multiples'];
+  let scaling = 0;
   let audio = null;          // {context, node, gain, ...} once the first key or click came
   let muted = false;
 
@@ -81,7 +84,7 @@
   // ---- the screen ------------------------------------------------------------------------
 
   // The canvas has the page's own pixels, and the program's front end scales the image
-  // onto them as the window does (smooth at 4:3, or whole multiples with square dots), so
+  // onto them as the window does (sharp or smooth at 4:3, or whole multiples), so
   // that the browser only copies the rectangles that changed. Drawn to through an
   // OffscreenCanvas where there is one: its frames go to the compositor without the
   // page's own rendering steps.
@@ -103,7 +106,7 @@
   }
 
   function place() {
-    if (run && run.module) run.module._kov_place(placement.width, placement.height, scaling === 'dots' ? 1 : 0);
+    if (run && run.module) run.module._kov_place(placement.width, placement.height, scaling);
   }
 
   function draw(heap8, rgba, heap32, rects, count) {
@@ -124,9 +127,15 @@
     if (!run || !run.module) return null;
     const kinds = { text: 0, attrs: 1, png: 2 };
     const path = '/tmp/kovapply-dump';
-    if (!(kind in kinds) || !run.module._kov_dump(kinds[kind], writeString(path))) return null;
-    const bytes = run.module.FS.readFile(path);
-    run.module.FS.unlink(path);
+    if (!(kind in kinds)) return null;
+    run.module._kov_dump(kinds[kind], writeString(path));
+    let bytes;
+    try {
+      bytes = run.module.FS.readFile(path);
+      run.module.FS.unlink(path);
+    } catch (error) {
+      return null;
+    }
     return kind === 'png' ? bytes : new TextDecoder().decode(bytes);
   }
 
@@ -301,7 +310,7 @@
       printErr: (text) => say(text),
       onAbort: (what) => { if (alive()) crashed(current, what); },
       // Before main: the first frame is drawn at the canvas's size.
-      onRuntimeInitialized() { this._kov_place(placement.width, placement.height, scaling === 'dots' ? 1 : 0); },
+      onRuntimeInitialized() { this._kov_place(placement.width, placement.height, scaling); },
       instantiateWasm(imports, receive) {
         compiled.then((module) => WebAssembly.instantiate(module, imports))
           .then((instance) => receive(instance))
@@ -448,8 +457,8 @@
     else document.documentElement.requestFullscreen().catch((error) => say('No full screen: ' + reason(error)));
   });
   button('scaling', () => {
-    scaling = scaling === 'smooth' ? 'dots' : 'smooth';
-    $('scaling').textContent = scaling === 'smooth' ? 'Square dots' : '4:3';
+    scaling = (scaling + 1) % scalings.length;
+    $('scaling').textContent = 'Scaling: ' + scalings[scaling];
     place();
   });
   button('screenshot', () => {
