@@ -21,7 +21,7 @@ constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 2
 }  // namespace
 
 Caller::~Caller() {
-  if (fd_ >= 0) close(fd_);
+  HangUp();
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -29,8 +29,14 @@ Caller::~Caller() {
 }
 
 bool Caller::Start(const std::string& directory, const std::vector<std::string>& arguments, int door_fd) {
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  int pair[2], keys[2] = {-1, -1};
+  if (options_.pipes) {
+    // pair: the program's output (its side, pair[1], the write end, as with a socket);
+    // keys: its input.
+    if (pipe2(pair, O_CLOEXEC) != 0 || pipe2(keys, O_CLOEXEC) != 0) return false;
+  } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    return false;
+  }
   static int runs = 0;
   error_path_ = directory + "/../caller-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err";
   pid_ = fork();
@@ -43,7 +49,7 @@ bool Caller::Start(const std::string& directory, const std::vector<std::string>&
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       if (dup2(pair[1], door_fd) < 0) _exit(127);
-    } else if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0) {
+    } else if (dup2(options_.pipes ? keys[0] : pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0) {
       _exit(127);
     }
     if (options_.error_on_line && dup2(pair[1], STDERR_FILENO) < 0) _exit(127);
@@ -55,6 +61,11 @@ bool Caller::Start(const std::string& directory, const std::vector<std::string>&
   }
   close(pair[1]);
   fd_ = pair[0];
+  send_fd_ = fd_;
+  if (options_.pipes) {
+    close(keys[0]);
+    send_fd_ = keys[1];
+  }
   return pid_ > 0;
 }
 
@@ -64,11 +75,14 @@ bool Caller::Connect(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  send_fd_ = fd_;
   return connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 void Caller::Send(const std::string& bytes) {
-  if (fd_ >= 0) (void)send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (send_fd_ < 0) return;
+  if (send_fd_ == fd_) (void)send(send_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  else (void)write(send_fd_, bytes.data(), bytes.size());
 }
 
 void Caller::Take(const char* data, size_t size) {
@@ -134,6 +148,7 @@ bool Caller::ReadUntil(const std::string& text, std::chrono::milliseconds most) 
     char buffer[8192];
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n <= 0) {
+      if (send_fd_ == fd_) send_fd_ = -1;
       close(fd_);
       fd_ = -1;
       return !text.empty() && Shows(text);
@@ -160,8 +175,9 @@ void Caller::Type(const std::string& text, std::chrono::milliseconds between) {
 }
 
 void Caller::HangUp() {
+  if (send_fd_ >= 0 && send_fd_ != fd_) close(send_fd_);
   if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  fd_ = send_fd_ = -1;
 }
 
 int Caller::Wait(std::chrono::milliseconds most) {

@@ -16,6 +16,7 @@ struct CallerOptions {
   bool answer = true;  // answers the negotiation; false: a raw client that says nothing
   bool cp437 = true;   // the screen's bytes are code page 437, not UTF-8
   bool error_on_line = false;  // standard error on the socket as well, as inetd leaves it
+  bool pipes = false;  // with fd -1: two pipes on standard input and output, not a socket
 };
 
 class Caller {
@@ -50,7 +51,8 @@ class Caller {
   void Take(const char* data, size_t size);
 
   CallerOptions options_;
-  int fd_ = -1;
+  int fd_ = -1;        // what the program sends comes in here
+  int send_fd_ = -1;   // and what we type goes out here (the same socket, or a pipe)
   pid_t pid_ = -1;
   std::string error_path_;
   std::string screen_;  // the data, protocol taken out

@@ -263,6 +263,39 @@ TEST(TelnetOnStandardIo, TheLogNeverReachesTheCaller) {
   EXPECT_EQ(caller.screen().find("no key for"), std::string::npos);
 }
 
+// DOOR.SYS: the board gives the caller as pipes on standard input and output (it speaks
+// telnet itself). The call runs over them, and the end of input is a hang-up.
+TEST(DoorCall, DoorSysOnTheBoardsPipes) {
+  const Node node("door_sys");
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM1:";
+  lines[3] = "5";
+  lines[9] = "Rene Voss";
+  lines[17] = "600";
+  lines[19] = "GR";
+  lines[35] = "renev";
+  std::ofstream door(node.dir + "/DOOR.SYS", std::ios::binary);
+  for (const std::string& line : lines) door << line << "\r\n";
+  door.close();
+  calls_tests::CallerOptions options;
+  options.answer = false;  // no telnet here
+  options.pipes = true;
+  Caller caller(options);
+  ASSERT_TRUE(caller.Start(node.dir, {"--door", "DOOR.SYS", "--inbox", node.inbox}, -1));
+  ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
+  caller.Type("\r");
+  EXPECT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000))) << "keys arrive";
+  caller.Type("Rene");
+  caller.HangUp();
+  const auto dropped = Clock::now();
+  EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);
+  EXPECT_LE(Seconds(Clock::now() - dropped), 1.0);
+  const std::string log = caller.error_text();
+  EXPECT_NE(log.find("kovapply: node 5: renev (Rene Voss) in the door, 10 minutes left"), std::string::npos) << log;
+  EXPECT_NE(log.find("the caller hung up"), std::string::npos) << log;
+  EXPECT_TRUE(NoCallDirectoryLeft(node.tmp));
+}
+
 long ResidentKilobytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
