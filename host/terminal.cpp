@@ -38,6 +38,7 @@
 #include "host/key_pacer.h"
 #include "host/real_time.h"
 #include "host/terminal_input.h"
+#include "host/terminal_kind.h"
 #include "host/terminal_painter.h"
 #include "host/terminal_probe.h"
 #include "host/terminal_size.h"
@@ -63,9 +64,10 @@ bool modes_saved = false;
 std::atomic<bool> terminal_entered{false};
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 // Synchronized output is ended too, in case a crash came in the middle of an update;
-// not for a BBS client, which is sent no private modes but the ones it knows.
+// not for a BBS client, which is sent no private modes but the ones it knows, nor for the
+// Linux console and the VTs, which have neither that nor cursor shapes.
 constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr char kLeaveSequenceCp437[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveSequencePlain[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // With the kitty keyboard protocol: its flags popped first, on the alternate screen
 // where they were pushed.
 constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
@@ -128,6 +130,7 @@ class Terminal final : public FrontEnd {
         encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
         reader_(encoding_),
         claimed_depth_(ColourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))),
+        queries_(AbilitiesOf(std::getenv("TERM")).queries),
         painter_(Style(options)),
         sound_(!options.no_sound && !IsCall(options)),
         time_limit_seconds_(options.time_limit_seconds),
@@ -138,12 +141,16 @@ class Terminal final : public FrontEnd {
   static TerminalStyle Style(const HostOptions& options, const char* colorterm = std::getenv("COLORTERM"),
                              const char* term = std::getenv("TERM")) {
     TerminalStyle style;
-    style.depth = ColourDepthFor(colorterm, term);
+    const TerminalAbilities abilities = AbilitiesOf(term);
+    style.depth = FewerColours(ColourDepthFor(colorterm, term), abilities.most_colours);
     style.cp437 = options.cp437_output;
     style.blink = !options.no_blink;
     // A BBS client may take any query or private mode for a command: none is sent.
-    style.synchronized = !options.cp437_output;
-    style.cursor_shape = !options.cp437_output;
+    style.synchronized = !options.cp437_output && abilities.synchronized;
+    style.cursor_shape = !options.cp437_output && abilities.cursor_shape;
+    std::vector<char32_t> font;
+    if (abilities.console_font && !options.cp437_output && ConsoleFontCharacters(STDOUT_FILENO, font))
+      style.glyphs = GlyphsForFont(font);
     return style;
   }
 
@@ -158,12 +165,19 @@ class Terminal final : public FrontEnd {
       error = "the terminal front end needs a terminal on standard input and output";
       return false;
     }
+    const char* term = std::getenv("TERM");
+    if (!AbilitiesOf(term).places_cursor) {
+      error = std::string("this terminal (TERM=") + (term ? term : "") +
+              ") cannot place the cursor, so the screen cannot be drawn; run kovapply in one that can "
+              "(an xterm, the Linux console, tmux), or in a window (--window)";
+      return false;
+    }
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
       error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
       return false;
     }
     modes_saved = true;
-    leave_sequence = encoding_ == InputEncoding::kCp437 ? kLeaveSequenceCp437 : kLeaveSequence;
+    leave_sequence = encoding_ == InputEncoding::kCp437 || !queries_ ? kLeaveSequencePlain : kLeaveSequence;
     // Sound from the machine the terminal runs on, unless the user sits at the other end of
     // an SSH session or a call (there it would play in an empty room), or wants none.
     if (sound_ && !std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
@@ -178,7 +192,7 @@ class Terminal final : public FrontEnd {
     SetHandler(SIGCONT, OnContinue);
     SetHandler(SIGTSTP, OnStop);
     Enter();
-    if (encoding_ == InputEncoding::kUtf8) Probe();
+    if (encoding_ == InputEncoding::kUtf8 && queries_) Probe();
     pacer_.Start(device::Now());
     limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
     return true;
@@ -204,7 +218,7 @@ class Terminal final : public FrontEnd {
                                                                   type.c_str()));
     encoding_ = style_options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8;
     reader_ = TerminalKeyReader(encoding_);
-    leave_sequence = style_options.cp437_output ? kLeaveSequenceCp437 : kLeaveSequence;
+    leave_sequence = style_options.cp437_output ? kLeaveSequencePlain : kLeaveSequence;
     size_reports_ = link_->session().size_reports();
     device::SetStandardOutput(WriteToCaller);
     caller = link_.get();
@@ -334,7 +348,7 @@ class Terminal final : public FrontEnd {
     if (too_small_) {
       // Once a run, where queries may be sent: terminals that take it grow (and say so
       // with a resize); the others are told how.
-      if (!asked_to_grow_ && encoding_ == InputEncoding::kUtf8) out_ += GrowRequest(columns_, rows_);
+      if (!asked_to_grow_ && encoding_ == InputEncoding::kUtf8 && queries_) out_ += GrowRequest(columns_, rows_);
       asked_to_grow_ = true;
       TerminalPlace place;
       place.in_tmux = std::getenv("TMUX") != nullptr;
@@ -490,6 +504,7 @@ class Terminal final : public FrontEnd {
   bool input_closed_ = false;
   int empty_reads_ = 0;
   ColourDepth claimed_depth_;  // by TERM and COLORTERM
+  bool queries_;               // the terminal takes queries
   TerminalPainter painter_;
   bool sound_;
   int64_t time_limit_seconds_, idle_limit_seconds_;

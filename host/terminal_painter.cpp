@@ -97,6 +97,10 @@ ColourDepth ColourDepthFor(const char* colorterm, const char* term) {
   return ColourDepth::k16;
 }
 
+ColourDepth FewerColours(ColourDepth a, ColourDepth b) {
+  return static_cast<int>(a) > static_cast<int>(b) ? a : b;  // the enum runs from the most colours
+}
+
 std::string ColourParameters(uint32_t rgb, ColourDepth depth, bool background) {
   std::string p;
   switch (depth) {
@@ -111,6 +115,12 @@ std::string ColourParameters(uint32_t rgb, ColourDepth depth, bool background) {
       const int pc = Nearest16(rgb);
       const int base = (pc >= 8 ? (background ? 100 : 90) : (background ? 40 : 30));
       p = std::to_string(base + kAnsiOfPc[pc & 7]);
+      break;
+    }
+    case ColourDepth::k8: {  // bright foregrounds in bold; no bright backgrounds
+      const int pc = Nearest16(rgb);
+      if (background) p = std::to_string(40 + kAnsiOfPc[pc & 7]);
+      else p = std::string(pc >= 8 ? "1;" : "22;") + std::to_string(30 + kAnsiOfPc[pc & 7]);
       break;
     }
   }
@@ -219,7 +229,7 @@ size_t TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, 
     bool same = true;
     for (int c = column_; c < column && same; ++c) {
       same = SameColours(frame.at(row, c));
-      AppendGlyph(again, frame.at(row, c).code, style_.cp437);
+      AppendGlyph(again, style_.glyphs[frame.at(row, c).code], style_.cp437);
     }
     if (!same) again.clear();
   }
@@ -238,7 +248,7 @@ void TerminalPainter::PaintRun(int row, int first, int end, const TerminalFrame&
   for (int column = first; column < end; ++column) {
     const TerminalCell& cell = frame.at(row, column);
     SetColours(cell, out);
-    AppendGlyph(out, cell.code, style_.cp437);
+    AppendGlyph(out, style_.glyphs[cell.code], style_.cp437);
   }
   // After the last column the cursor waits at the edge (autowrap is off): unknown.
   column_ = end < kColumns ? end : -1;

@@ -3,6 +3,7 @@
 // where a colour that shows changes, larger updates inside synchronized output so that
 // no half frame is seen.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,7 @@
 
 namespace host {
 
-enum class ColourDepth { kTrueColour, k256, k16 };
+enum class ColourDepth { kTrueColour, k256, k16, k8 };  // k8: eight colours, bold for the bright ones
 
 struct TerminalStyle {
   ColourDepth depth = ColourDepth::kTrueColour;
@@ -18,10 +19,20 @@ struct TerminalStyle {
   bool blink = true;    // the blink attribute, or blinking text shown steady
   bool synchronized = true;  // wrap larger updates in synchronized output (mode 2026)
   bool cursor_shape = true;  // set the cursor's shape (DECSCUSR): blinking block or underline
+  // The glyph each code is shown as (the Linux console's font may lack some): identity
+  // unless set.
+  std::array<uint8_t, 256> glyphs = IdentityGlyphs();
+  static constexpr std::array<uint8_t, 256> IdentityGlyphs() {
+    std::array<uint8_t, 256> identity{};
+    for (int i = 0; i < 256; ++i) identity[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    return identity;
+  }
 };
 
 // The colour depth a terminal says it has: COLORTERM truecolor/24bit, TERM *256color*.
 ColourDepth ColourDepthFor(const char* colorterm, const char* term);
+// The smaller of two depths.
+ColourDepth FewerColours(ColourDepth a, ColourDepth b);
 
 // SGR colour parameters for an RGB colour at a depth ("38;2;r;g;b", "38;5;n", "31", ...).
 std::string ColourParameters(uint32_t rgb, ColourDepth depth, bool background);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,7 +78,8 @@ struct Terminal {
 };
 
 Terminal Start(const std::string& directory, const struct termios& modes, const char* option = nullptr,
-               unsigned short rows = 30, unsigned short columns = 100, const char* tmux = nullptr) {
+               unsigned short rows = 30, unsigned short columns = 100, const char* tmux = nullptr,
+               const char* term = "xterm") {
   Terminal t;
   struct winsize size = {};
   size.ws_row = rows;
@@ -85,6 +87,7 @@ Terminal Start(const std::string& directory, const struct termios& modes, const 
   t.child = forkpty(&t.master, nullptr, &modes, &size);
   if (t.child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(127);
+    setenv("TERM", term, 1);  // not whatever the tests run under (CI may set none, or dumb)
     setenv("COLORTERM", "truecolor", 1);
     setenv("SSH_CONNECTION", "test", 1);  // no sound device wanted here
     unsetenv("DISPLAY");
@@ -283,6 +286,47 @@ TEST(TerminalRun, ASmallTerminalIsAskedToGrowAndTheUserToldHow) {
     EXPECT_EQ(t.output.find("\x1b[8;25;80t"), t.output.rfind("\x1b[8;25;80t")) << name << ": asked once";
     kill(t.child, SIGTERM);
     EXPECT_EQ(t.Wait(), 255) << name;
+    close(t.master);
+  }
+}
+
+// Terminals that cannot place the cursor are refused; the Linux console and a VT100 get
+// what they can show: no query, no synchronized output or cursor shapes, 16 colours (the
+// VT's eight and bold).
+TEST(TerminalRun, EachTerminalGetsWhatItCanShowOrIsRefused) {
+  const std::string directory = testing_support::MakeTempDirectory("terminal_kinds");
+  {
+    Terminal t = Start(directory, CookedModes(), nullptr, 30, 100, nullptr, "dumb");
+    ASSERT_GT(t.child, 0);
+    EXPECT_EQ(t.Wait(), 2);
+    EXPECT_NE(t.output.find("this terminal (TERM=dumb) cannot place the cursor"), std::string::npos) << t.output;
+    EXPECT_EQ(t.output.find("\x1b["), std::string::npos) << "nothing sent to it";
+    close(t.master);
+  }
+  for (const char* term : {"linux", "vt100"}) {
+    Terminal t = Start(directory, CookedModes(), nullptr, 30, 100, nullptr, term);
+    ASSERT_GT(t.child, 0);
+    t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+    EXPECT_TRUE(t.Shows("HELP ME!")) << term;
+    kill(t.child, SIGTERM);
+    EXPECT_EQ(t.Wait(), 255) << term;
+    for (const char* never : {"\x1b[?u", "\x1b[c", "\x1b]", "\x1bP", "\x1b[?2026", " q", "38;2;", "38;5;"})
+      EXPECT_EQ(t.output.find(never), std::string::npos) << term << ": " << ::testing::PrintToString(never);
+    // The colour parameters of every SGR sequence: bright ones (90-97, 100-107) only on the
+    // console, bold only on the VT.
+    bool bright = false, bold = false;
+    for (size_t at = t.output.find("\x1b["); at != std::string::npos; at = t.output.find("\x1b[", at + 1)) {
+      const size_t end = t.output.find_first_not_of("0123456789;", at + 2);
+      if (end == std::string::npos || t.output[end] != 'm') continue;
+      std::istringstream parameters(t.output.substr(at + 2, end - at - 2));
+      for (std::string p; std::getline(parameters, p, ';');) {
+        bright = bright || (p.size() >= 2 && p[0] == '9') || (p.size() == 3 && p[0] == '1');
+        bold = bold || p == "1";
+      }
+    }
+    const bool vt = std::string(term) == "vt100";
+    EXPECT_EQ(bright, !vt) << term;
+    EXPECT_EQ(bold, vt) << term;
     close(t.master);
   }
 }
