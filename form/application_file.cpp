@@ -64,9 +64,9 @@ void RemoveIfLeftover(const char* name) {
   if (dos::Lock(opened.value) == 0) {
     uint8_t bytes[kApplicationRecordSize + 1];
     const dos::Result read = dos::Read(opened.value, bytes, sizeof bytes);
-    const bool ours = read.error == 0 && (read.value == 0 || (read.value == kApplicationRecordSize &&
-                                                              bytes[0] == kCreditText.size() &&
-                                                              std::equal(kCreditText.begin(), kCreditText.end(), bytes + 1)));
+    const bool whole_record = read.value == kApplicationRecordSize && bytes[0] == kCreditText.size() &&
+                              std::equal(kCreditText.begin(), kCreditText.end(), bytes + 1);
+    const bool ours = read.error == 0 && (read.value == 0 || whole_record);
     if (ours) dos::Delete(name);  // while it is still held
   }
   dos::Close(opened.value);

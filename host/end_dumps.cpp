@@ -1,8 +1,9 @@
 #include "host/end_dumps.h"
 
-#include <cstdio>
+#include <cerrno>
 
 #include "device/display_model.h"
+#include "host/output_failures.h"
 #include "host/screenshot.h"
 #include "host/text_dump.h"
 
@@ -25,11 +26,12 @@ void WriteDump(TokenKind kind, const std::string& path) {
   static device::DisplayModel display;  // large: not on the stack
   display.Sample();
   bool written = false;
-  std::string error = "cannot write " + path;
+  std::string error;
+  errno = 0;
   if (kind == TokenKind::kDumpText) written = WriteFile(path, TextDump(display));
   else if (kind == TokenKind::kDumpAttributes) written = WriteFile(path, AttributeDump(display));
   else written = WriteScreenshot(display, path, error);
-  if (!written) std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+  if (!written) ReportOutputFailure(error.empty() ? CannotWrite(path, errno) : error);
 }
 
 bool CheckEndDumps(const HostOptions& options, std::string& error) {

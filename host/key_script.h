@@ -34,6 +34,10 @@ struct ScriptError {
   std::string message;  // names the token and its position
 };
 
+// Text from the command line as a message can show it: control bytes, a backslash and bytes
+// that are not UTF-8 escaped as \xNN.
+std::string Printable(const std::string& text);
+
 // Parses a script; on error returns false with the error filled in.
 bool ParseKeyScript(const std::string& script, std::vector<ScriptToken>& tokens, ScriptError& error);
 

@@ -1,11 +1,12 @@
 // kovapply: the host program. Takes the host options off the command line, starts the
 // emulated PC and a front end, and runs the program on it.
-#include <csignal>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <cstring>
 
 #include "device/adlib.h"
 #include "device/machine.h"
@@ -18,6 +19,7 @@
 #include "host/front_end.h"
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/output_failures.h"
 #include "host/wav_capture.h"
 #include "shell/program.h"
 
@@ -62,10 +64,38 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
   return nullptr;
 }
 
+// The whole of a key script file (a pipe such as /dev/stdin too); a directory, or a read
+// that fails, is an error saying why.
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  if (failed) error = std::strerror(errno);
+  std::fclose(file);
+  return !failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::InstallEndSignals();  // before anything else: a signal during start-up is not lost
+  // An output file that could not be written changes how a run that went well ends.
+  device::SetHaltHandler([](int code) {
+    std::fflush(stdout);
+    std::exit(host::ExitCodeAfterOutputs(code));
+  });
   std::string error;
   if (!host::ParseCommandLine(argc, argv, options, error)) {
     std::fprintf(stderr, "kovapply: %s\n", error.c_str());
@@ -81,19 +111,10 @@ int main(int argc, char** argv) {
   }
   std::vector<host::ScriptToken> script;
   if (options.has_key_script) {
-    if (options.front_end != host::FrontEndKind::kHeadless) {
-      std::fprintf(stderr, "kovapply: --keys needs --headless\n");
+    if (!options.key_script_path.empty() && !ReadKeyScriptFile(options.key_script_path, options.key_script, error)) {
+      std::fprintf(stderr, "kovapply: cannot read the key script %s: %s\n",
+                   host::Printable(options.key_script_path).c_str(), error.c_str());
       return 2;
-    }
-    if (!options.key_script_path.empty()) {
-      std::ifstream in(options.key_script_path, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (!in.is_open()) {
-        std::fprintf(stderr, "kovapply: cannot read the key script %s\n", options.key_script_path.c_str());
-        return 2;
-      }
-      options.key_script = text.str();
     }
     host::ScriptError script_error;
     if (!host::ParseKeyScript(options.key_script, script, script_error)) {
@@ -103,11 +124,7 @@ int main(int argc, char** argv) {
   }
   if (!options.opl_emulator.empty() && !device::adlib::SelectEmulator(options.opl_emulator)) {
     std::fprintf(stderr, "kovapply: unknown OPL emulator '%s' (kovapply --help lists them)\n",
-                 options.opl_emulator.c_str());
-    return 2;
-  }
-  if (!options.wav_path.empty() && options.front_end != host::FrontEndKind::kHeadless) {
-    std::fprintf(stderr, "kovapply: --wav needs --headless\n");
+                 host::Printable(options.opl_emulator).c_str());
     return 2;
   }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "host/key_script.h"
+
 namespace host {
 
 namespace {
@@ -43,8 +45,14 @@ int64_t IdleLimitSeconds(const HostOptions& options) {
 
 bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
   options = HostOptions{};
+  std::string front_end_option;  // the option that chose the front end
+  std::string script_option;     // --keys or --keys-file
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "-h") {
+      options.show_help = true;
+      continue;
+    }
     if (arg.rfind("--", 0) != 0) {
       options.program_arguments.push_back(arg);
       continue;
@@ -69,30 +77,57 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
       out = argv[++i];
       return true;
     };
-    if (name == "--headless") options.front_end = FrontEndKind::kHeadless;
-    else if (name == "--window") options.front_end = FrontEndKind::kWindow;
-    else if (name == "--terminal") options.front_end = FrontEndKind::kTerminal;
-    else if (name == "--keys") {
-      if (!take_value(options.key_script)) return false;
+    // A value that names a file (or an emulator) cannot be empty.
+    const auto take_name = [&](std::string& out, const char* what) {
+      if (!take_value(out)) return false;
+      if (!out.empty()) return true;
+      error = "option " + name + " needs " + what + ", not an empty value";
+      return false;
+    };
+    // One front end, one key script: a second, different one cannot also hold.
+    const auto choose_front_end = [&](FrontEndKind kind) {
+      if (!front_end_option.empty() && options.front_end != kind) {
+        error = front_end_option + " and " + name + " cannot both be given: one front end at a time";
+        return false;
+      }
+      options.front_end = kind;
+      front_end_option = name;
+      return true;
+    };
+    const auto take_script = [&](std::string& out, bool file) {
+      if (!script_option.empty() && script_option != name) {
+        error = script_option + " and " + name + " cannot both be given: one key script at a time";
+        return false;
+      }
+      script_option = name;
       options.has_key_script = true;
+      return file ? take_name(out, "a file name") : take_value(out);
+    };
+    if (name == "--headless") {
+      if (!choose_front_end(FrontEndKind::kHeadless)) return false;
+    } else if (name == "--window") {
+      if (!choose_front_end(FrontEndKind::kWindow)) return false;
+    } else if (name == "--terminal") {
+      if (!choose_front_end(FrontEndKind::kTerminal)) return false;
+    } else if (name == "--keys") {
+      if (!take_script(options.key_script, false)) return false;
     } else if (name == "--keys-file") {
-      if (!take_value(options.key_script_path)) return false;
-      options.has_key_script = true;
+      if (!take_script(options.key_script_path, true)) return false;
     } else if (name == "--dump-text") {
-      if (!take_value(options.dump_text_path)) return false;
+      if (!take_name(options.dump_text_path, "a file name")) return false;
     } else if (name == "--dump-attrs") {
-      if (!take_value(options.dump_attributes_path)) return false;
+      if (!take_name(options.dump_attributes_path, "a file name")) return false;
     } else if (name == "--screenshot") {
-      if (!take_value(options.screenshot_path)) return false;
+      if (!take_name(options.screenshot_path, "a file name")) return false;
     } else if (name == "--wav") {
-      if (!take_value(options.wav_path)) return false;
+      if (!take_name(options.wav_path, "a file name")) return false;
     } else if (name == "--opl") {
-      if (!take_value(options.opl_emulator)) return false;
+      if (!take_name(options.opl_emulator, "an emulator's name")) return false;
     } else if (name == "--max-frames") {
       std::string frames;
       if (!take_value(frames)) return false;
       if (!ParseFrames(frames, options.max_frames)) {
-        error = "option --max-frames needs a positive number of frames, not '" + frames + "'";
+        error = "option --max-frames needs a positive number of frames, not '" + Printable(frames) + "'";
         return false;
       }
     } else if (name == "--time-limit" || name == "--idle-limit") {
@@ -100,7 +135,7 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
       if (!take_value(text)) return false;
       int64_t& seconds = name == "--time-limit" ? options.time_limit_seconds : options.idle_limit_seconds;
       if (!ParseDuration(text, seconds)) {
-        error = "option " + name + " needs minutes (or 90s, 10m, 2h; 0 for none), not '" + text + "'";
+        error = "option " + name + " needs minutes (or 90s, 10m, 2h; 0 for none), not '" + Printable(text) + "'";
         return false;
       }
     } else if (name == "--door" || name == "--inbox") {
@@ -117,7 +152,7 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
       const char* end = text.data() + text.size();
       const auto result = std::from_chars(text.data(), end, bits);
       if (text.empty() || result.ec != std::errc() || result.ptr != end || bits < 50 || bits > 100000000) {
-        error = "option --baud needs bits a second from 50 up, not '" + text + "'";
+        error = "option --baud needs bits a second from 50 up, not '" + Printable(text) + "'";
         return false;
       }
       options.baud = bits;
@@ -128,7 +163,25 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
     else if (name == "--help") options.show_help = true;
     else if (name == "--version") options.show_version = true;
     else {
-      error = "unknown option " + arg + " (kovapply --help lists the options)";
+      error = "unknown option " + Printable(arg) + " (kovapply --help lists the options)";
+      return false;
+    }
+  }
+  // Options of one front end with another.
+  const auto needs = [&](bool given, const char* option, FrontEndKind kind, const char* needed) {
+    if (!given || options.front_end == kind) return true;
+    error = std::string(option) + (front_end_option.empty()
+                                       ? " needs " + std::string(needed)
+                                       : " cannot go with " + front_end_option + ": it needs " + needed);
+    return false;
+  };
+  if (!needs(options.has_key_script, script_option.c_str(), FrontEndKind::kHeadless, "--headless") ||
+      !needs(!options.wav_path.empty(), "--wav", FrontEndKind::kHeadless, "--headless"))
+    return false;
+  for (const auto& [given, option] :
+       {std::pair{options.cp437_output, "--cp437"}, std::pair{options.no_blink, "--no-blink"}}) {
+    if (given && (options.front_end == FrontEndKind::kHeadless || options.front_end == FrontEndKind::kWindow)) {
+      error = std::string(option) + " is for the terminal; it cannot go with " + front_end_option;
       return false;
     }
   }
@@ -153,6 +206,7 @@ std::string HelpText() {
          "  --window              run in a window\n"
          "  --terminal            run in this terminal\n"
          "  --headless            no window, terminal or audio device; time runs as fast as it can\n"
+         "  (one at a time; the headless options need --headless, --cp437 and --no-blink the terminal)\n"
          "Headless:\n"
          "  --keys SCRIPT         key script (see README): Enter Down \"text\" wait:N hold:KEY:N ...\n"
          "  --keys-file FILE      the key script, read from a file\n"
@@ -176,14 +230,16 @@ std::string HelpText() {
          "  --time-limit TIME     end the call after TIME (minutes, or 90s, 10m, 2h)\n"
          "  --idle-limit TIME     end the call after TIME without a key (default 10 in a call; 0 none)\n"
          "  --baud N              terminal: pace the output to N bits a second, as a modem would\n"
-         "  --help, --version     this text; the version\n"
+         "  -h, --help, --version this text; the version\n"
          "\n"
          "Window keys: F11 or Alt+Enter full screen; F10 scaling (sharp, smooth, whole multiples);\n"
          "  F12 screenshot as shown at 960x720, Shift+F12 the exact 720x400 frame.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
-         "Exit codes: 0 normal end, 255 Ctrl-Break (also a hang-up or a call's limit),\n"
-         "100-105/150-162/2-5 run-time I/O errors, 2 bad host option, key script, dropfile or\n"
-         "inbox, or a call refused (before the run), 124 --max-frames reached.\n";
+         "Exit codes: 0 normal end; 255 Ctrl-Break (also an end signal, a hang-up or a call's\n"
+         "limit); 2 bad host option, key script, dropfile or inbox, or a call refused (before\n"
+         "the run); 124 --max-frames reached; 74 an output file could not be written; 128+N\n"
+         "fault signal N; and the run-time I/O errors after \"Runtime error NNN\": 2-6, 8, 29,\n"
+         "30, 80, 100, 101, 103, 150, 152 (the README says when).\n";
 }
 
 // KOV_VERSION comes from the build (the project version in CMakeLists.txt).

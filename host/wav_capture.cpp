@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <string>
 
 #include "device/machine.h"
 #include "device/runtime.h"
+#include "host/output_failures.h"
 #include "host/wav_writer.h"
 
 namespace host {
@@ -12,12 +15,23 @@ namespace host {
 namespace {
 
 WavWriter wav;
+std::string wav_path;
+bool wav_failed = false;
+
+// Said once, at the first failed write (a full disk, /dev/full) or at the close.
+void ReportWavFailure() {
+  if (wav_failed) return;
+  wav_failed = true;
+  ReportOutputFailure(CannotWrite(wav_path, errno));
+}
 
 }  // namespace
 
 bool StartWavCapture(const std::string& path, int rate_hz) {
   FinishWavCapture();
   if (!wav.Open(path, rate_hz, 2)) return false;
+  wav_path = path;
+  wav_failed = false;
   device::adlib::Open(rate_hz, device::Now());
   device::RemoveExitStep(FinishWavCapture);
   device::AddExitStep(FinishWavCapture);
@@ -30,7 +44,8 @@ void CaptureUpToNow() {
   for (int64_t left = device::adlib::FramesUntil(device::Now()); left > 0;) {
     const int n = static_cast<int>(std::min<int64_t>(left, 1024));
     device::adlib::Render(block.data(), n);
-    wav.Write(block.data(), n);
+    errno = 0;
+    if (!wav.Write(block.data(), n)) ReportWavFailure();
     left -= n;
   }
 }
@@ -38,7 +53,8 @@ void CaptureUpToNow() {
 void FinishWavCapture() {
   if (!wav.is_open()) return;
   CaptureUpToNow();
-  wav.Close();
+  errno = 0;
+  if (!wav.Close()) ReportWavFailure();
   device::adlib::Close();
 }
 

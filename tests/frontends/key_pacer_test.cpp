@@ -118,7 +118,8 @@ TEST_F(KeyPacerTest, AHandlerThatKeepsTheLastMakeCodeSeesEveryKey) {
     std::vector<uint8_t> seen;
     for (int i = 0; i < 200; ++i) {
       wait();
-      if (last_make_code != 0 && last_make_code != device::scan::kLeftShift) seen.push_back(last_make_code);  // Shift is no key here
+      // Shift is no key here.
+      if (last_make_code != 0 && last_make_code != device::scan::kLeftShift) seen.push_back(last_make_code);
       last_make_code = 0;
     }
     EXPECT_EQ(seen, ScanCodes(Burst()));

@@ -85,6 +85,9 @@ TEST(KeyScript, ErrorsNameTheTokenAndItsPosition) {
       {"hold:Nope:3", "'hold:Nope:3'"},
       {"text:", "'text:'"},
       {"  \"abc", "unterminated text token '\"abc' at position 3"},
+      // Bytes that would act on a terminal, or cut the message, are shown escaped; UTF-8 stays.
+      {std::string("Enter a\x1b[2J\x00\x07\\\x9b\xc2\x9b\xc3\xa9", 19),
+       "'a\\x1B[2J\\x00\\x07\\x5C\\x9B\\xC2\\x9B\xc3\xa9' at position 7"},
   };
   for (const auto& [script, message] : cases) {
     std::vector<ScriptToken> tokens;

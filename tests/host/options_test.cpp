@@ -15,12 +15,39 @@ TEST(Options, HostOptionsAreTakenOffTheProgramArguments) {
   EXPECT_EQ(options.program_arguments, (std::vector<std::string>{"x", "/#"}));
 }
 
+TEST(Options, HelpAndRepeatsThatAgree) {
+  const char* argv[] = {"kovapply", "-h", "--headless", "--headless", "--keys", "a", "--keys", "b"};
+  host::HostOptions options;
+  std::string error;
+  ASSERT_TRUE(host::ParseCommandLine(8, argv, options, error)) << error;
+  EXPECT_TRUE(options.show_help);
+  EXPECT_EQ(options.key_script, "b");
+  EXPECT_TRUE(options.program_arguments.empty()) << "-h is the host's";
+}
+
 TEST(Options, BadOptionsSayWhy) {
   const std::pair<std::vector<const char*>, std::string> cases[] = {
       {{"kovapply", "--nope"}, "unknown option --nope"},
       {{"kovapply", "--keys"}, "--keys needs a value"},
       {{"kovapply", "--max-frames", "ten"}, "'ten'"},
       {{"kovapply", "--inbox="}, "--inbox needs a folder"},
+      // Values that cannot be right.
+      {{"kovapply", "--headless", "--keys-file="}, "--keys-file needs a file name"},
+      {{"kovapply", "--dump-text", ""}, "--dump-text needs a file name"},
+      {{"kovapply", "--dump-attrs="}, "--dump-attrs needs a file name"},
+      {{"kovapply", "--screenshot="}, "--screenshot needs a file name"},
+      {{"kovapply", "--headless", "--wav="}, "--wav needs a file name"},
+      {{"kovapply", "--opl="}, "--opl needs an emulator's name"},
+      {{"kovapply", "--nope\x1b[2J\x07"}, "unknown option --nope\\x1B[2J\\x07 "},
+      // Pairs that cannot both hold, both named.
+      {{"kovapply", "--terminal", "--headless"}, "--terminal and --headless cannot both be given"},
+      {{"kovapply", "--window", "--terminal"}, "--window and --terminal cannot both be given"},
+      {{"kovapply", "--headless", "--keys", "Enter", "--keys-file", "k"}, "--keys and --keys-file cannot both"},
+      {{"kovapply", "--cp437", "--window"}, "--cp437 is for the terminal; it cannot go with --window"},
+      {{"kovapply", "--headless", "--no-blink"}, "--no-blink is for the terminal; it cannot go with --headless"},
+      {{"kovapply", "--window", "--keys", "Enter"}, "--keys cannot go with --window: it needs --headless"},
+      {{"kovapply", "--wav", "a.wav"}, "--wav needs --headless"},
+      {{"kovapply", "--telnet", "--window"}, "--telnet runs in the terminal front end, not with --window"},
   };
   for (const auto& [argv, message] : cases) {
     host::HostOptions options;

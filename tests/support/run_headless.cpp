@@ -59,6 +59,12 @@ std::string MakeTempDirectory(const std::string& name) {
 }
 
 RunResult RunHeadless(const std::vector<std::string>& arguments, const std::string& directory) {
+  std::vector<std::string> all = {"--headless"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return RunKovapply(all, directory);
+}
+
+RunResult RunKovapply(const std::vector<std::string>& arguments, const std::string& directory) {
   // The output goes beside the run's directory, not into it: a test may fill that disk.
   static int runs = 0;
   const std::string stem = (std::filesystem::temp_directory_path() /
@@ -68,8 +74,10 @@ RunResult RunHeadless(const std::vector<std::string>& arguments, const std::stri
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(127);
-    if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
-    std::vector<const char*> argv = {KOVAPPLY_BINARY, "--headless"};
+    if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr) ||
+        !freopen("/dev/null", "r", stdin))
+      _exit(127);
+    std::vector<const char*> argv = {KOVAPPLY_BINARY};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     execv(KOVAPPLY_BINARY, const_cast<char* const*>(argv.data()));

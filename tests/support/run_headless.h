@@ -13,6 +13,8 @@ struct RunResult {
 
 // Runs kovapply --headless with the given extra arguments in directory (created if needed).
 RunResult RunHeadless(const std::vector<std::string>& arguments, const std::string& directory);
+// Runs kovapply with exactly these arguments (no --headless added), standard input empty.
+RunResult RunKovapply(const std::vector<std::string>& arguments, const std::string& directory);
 std::string ReadFileText(const std::string& path);
 // True when the save's temporary file (APPLY.$00 to APPLY.$FF) is in directory.
 bool HasTemporarySaveFile(const std::string& directory);

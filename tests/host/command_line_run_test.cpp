@@ -1,0 +1,87 @@
+// The command line as the binary takes it: help, values that cannot be right, output files
+// that cannot be written, and standard output on a pipe nobody reads.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_headless.h"
+
+namespace {
+
+using testing_support::MakeTempDirectory;
+using testing_support::RunKovapply;
+
+TEST(CommandLine, DashHPrintsTheHelp) {
+  const auto run = RunKovapply({"-h"}, MakeTempDirectory("dash-h"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.standard_output.starts_with("Usage: kovapply")) << run.standard_output;
+}
+
+TEST(CommandLine, AKeyScriptFileThatIsADirectoryIsRefused) {
+  const std::string dir = MakeTempDirectory("keys-file-directory");
+  const auto run = RunKovapply({"--headless", "--keys-file", dir}, dir);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.standard_error.find("cannot read the key script " + dir + ": Is a directory"), std::string::npos)
+      << run.standard_error;
+}
+
+// Every output file that cannot be written is said with its name, and the run, which would
+// have ended with 124, ends with 74; a code that says what ended the program stays.
+TEST(CommandLine, OutputFilesThatCannotBeWrittenAreSaidAndChangeTheCode) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{"--wav", "/dev/full"}, 74},
+      {{"--dump-text", "/dev/full"}, 74},
+      {{"--dump-attrs", "/dev/full"}, 74},
+      {{"--screenshot", "/dev/full"}, 74},
+      {{"--keys", "wait:5 text:/dev/full"}, 74},
+      {{"--keys", "wait:5 png:/dev/full"}, 74},
+      {{"--wav", "/dev/full", "--short-file"}, 100},  // the run-time error's code stays
+  };
+  for (const Case& c : cases) {
+    const std::string dir = MakeTempDirectory("output-failure");
+    std::vector<std::string> arguments = {"--headless", "--max-frames", "300"};
+    for (const std::string& argument : c.arguments)
+      if (argument == "--short-file") std::ofstream(dir + "/APPLY.KOV");  // 0 bytes: error 100 at start
+      else arguments.push_back(argument);
+    const auto run = RunKovapply(arguments, dir);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments[1] << ": " << run.standard_error;
+    EXPECT_NE(run.standard_error.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << c.arguments[1] << ": " << run.standard_error;
+  }
+}
+
+// A run-time error printed to a pipe whose reader has gone ends with the error's code.
+TEST(CommandLine, AClosedPipeOnStandardOutputKeepsTheExitCode) {
+  const std::string dir = MakeTempDirectory("closed-pipe");
+  std::ofstream(dir + "/APPLY.KOV");  // 0 bytes: run-time error 100 at start
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(127);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, STDERR_FILENO) < 0) _exit(127);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+    execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--headless", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 100);
+}
+
+}  // namespace
