@@ -73,8 +73,11 @@ deb: deps
 	@scripts/install-deps.sh --deb
 	@packaging/build-deb.sh $(DEB_BUILD) $(JOBS)
 
+# Ctrl-Break (exit code 255) is the program's own way to end: no "Error 255" from make for
+# it. The recipe's shell outlives a Ctrl-C (SIGINT reaches make and the program too), so
+# make reports no "Interrupt" either; the program's other exit codes are make's.
 run: build
-	$(BUILD)/host/kovapply $(ARGS)
+	@trap : INT; $(BUILD)/host/kovapply $(ARGS); status=$$?; [ $$status -eq 255 ] || exit $$status
 
 test: test-deps
 	@$(MAKE) --no-print-directory page TOOLS_BUILD=$(TEST_BUILD) WEB_BUILD=$(TEST_BUILD)-web/build \

@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of a release build and prints their figures.
+# Runs the benchmarks of a release build and prints bench/README.md's table: this run's
+# figures beside the goals. Each row is measured by a file in bench/rows/ (in name order;
+# bench/table.sh says how to write one); the benchmarks' own output goes to
+# BUILD_DIR/bench-output.log.
 # Usage: bench/run.sh BUILD_DIR
 set -euo pipefail
-build=${1:-build/bench}
-for bench in "$build"/bench/*_bench; do
-  [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  "$bench" --benchmark_min_time=1
+[ -n "${BENCH_TRACE:-}" ] && set -x
+bench_root=$(cd "$(dirname "$0")" && pwd)
+bench_build=$(cd "${1:-build/bench}" && pwd)
+bench_work=$(mktemp -d)
+trap 'rm -rf "$bench_work"' EXIT
+bench_log=$bench_build/bench-output.log
+: > "$bench_log"
+cpu_share_pids=()
+# shellcheck source=bench/table.sh
+source "$bench_root/table.sh"
+# Each row file is read twice: with bench_phase=start it starts its CPU shares, which idle
+# 30 s side by side; with bench_phase=measure it measures the rest, one thing at a time,
+# and adds its rows.
+for bench_phase in start measure; do
+  for rows in "$bench_root"/rows/*.sh; do
+    # shellcheck disable=SC1090
+    source "$rows"
+  done
+  if [ "$bench_phase" = start ] && [ ${#cpu_share_pids[@]} -gt 0 ]; then
+    echo "bench: the CPU shares idle for 30 s..." >&2
+    wait "${cpu_share_pids[@]}"
+  fi
 done
-echo "== whole process: one minute of menu headless (4205 frames)"
-if command -v hyperfine >/dev/null; then
-  hyperfine -N --warmup 2 "$build/host/kovapply --headless --max-frames 4205" 2>&1 | grep -v "exit code" || true
-fi
-echo "== kovread over 100,000 records"
-"$(dirname "$0")/kovread_process.sh" "$build"
+echo "Measured $(date -u +%Y-%m-%d) on $(uname -m) with $(nproc) cores; the benchmarks' output is in $bench_log"
+echo
+print_table
