@@ -151,7 +151,7 @@ bool ParseDorinfo(std::string_view file_name, std::string_view text, Dropfile& d
   if (!file.Need(12, error)) return false;
   drop.line = Upper(file.Line(4)).rfind("COM0", 0) == 0 ? CallLine::kLocal : CallLine::kStandardIo;
   std::string name(file.Line(7));
-  if (!file.Line(8).empty()) name += " " + std::string(file.Line(8));
+  if (!file.Line(8).empty()) name.append(" ").append(file.Line(8));
   drop.real_name = drop.handle = Printable(name);
   int graphics = 0, minutes = 0;
   if (!file.NumberAt(10, "graphics", 0, 3, graphics, error)) return false;
