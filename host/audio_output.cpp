@@ -52,7 +52,7 @@ bool AudioOutput::Open(device::Ticks now, std::string& error) {
   wanted.freq = kWantedRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
-  wanted.samples = 1024;
+  wanted.samples = 2048;  // the device's thread wakes some 23 times a second
   wanted.callback = nullptr;  // samples are queued from the machine's thread
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
@@ -81,14 +81,19 @@ void AudioOutput::Close() {
 
 int64_t AudioOutput::Feed(device::Ticks now) {
   if (device_ == 0) return 0;
-  const int64_t frames = device::adlib::FramesUntil(now);
-  if (frames > 0) {
-    samples_.resize(static_cast<size_t>(frames) * 2);
-    device::adlib::Render(samples_.data(), static_cast<int>(frames));
-    SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(frames * kBytesPerFrame));
+  // The sound is rendered a quarter of the cushion at a time: a few large pieces a second
+  // cost less than one every frame, and the cushion stays three quarters full or more.
+  int64_t due = device::adlib::FramesUntil(now);
+  size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
+  if (due > 0 && (static_cast<size_t>(due) >= cushion_frames_ / 4 || queued < cushion_frames_ / 2)) {
+    samples_.resize(static_cast<size_t>(due) * 2);
+    device::adlib::Render(samples_.data(), static_cast<int>(due));
+    SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(due * kBytesPerFrame));
+    queued += static_cast<size_t>(due);
+    due = 0;
   }
-  const size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
-  const CushionStep step = KeepCushion(queued, cushion_frames_, rate_hz_);
+  // The cushion counts the sound due but not yet rendered: it is queued within a few frames.
+  const CushionStep step = KeepCushion(queued + static_cast<size_t>(due), cushion_frames_, rate_hz_);
   if (step.silence_frames > 0) {
     ++underruns_;
     samples_.assign(step.silence_frames * 2, 0);
