@@ -16,14 +16,12 @@ trap 'rm -rf "$run_dir"' EXIT
 for tool in xvfb-run adplay dosbox bc; do
   command -v "$tool" >/dev/null || { echo "window_music_cpu.sh: $tool is not installed" >&2; exit 1; }
 done
+# DOSBox as it comes, drawing to a plain window surface (Xvfb has no GL), its sound to the
+# dummy driver like ours.
 cat > "$run_dir/dosbox.conf" <<'CONF'
 [sdl]
 fullscreen=false
 output=surface
-[dosbox]
-machine=svga_s3
-[mixer]
-nosound=true
 [autoexec]
 @echo off
 cls
@@ -40,7 +38,7 @@ SDL_AUDIODRIVER=dummy "$build/host/kovapply" --window --no-sound > /dev/null 2>&
 silent=$!
 SDL_AUDIODRIVER=dummy adplay -O sdl -e nuked --stereo -q "$build/tune1.hsc" > /dev/null 2>&1 &
 adplay=$!
-dosbox -conf "$run_dir/dosbox.conf" > /dev/null 2>&1 &
+SDL_AUDIODRIVER=dummy dosbox -conf "$run_dir/dosbox.conf" > /dev/null 2>&1 &
 dosbox=$!
 sleep 6  # past the start sequence, onto the menu
 # CPU nanoseconds of every thread of a process (a thread that ended is not counted).
