@@ -4,7 +4,9 @@ if [ "$bench_phase" = start ]; then
   if have xvfb-run xdotool bc; then
     start_cpu_share window-sharp "$bench_root/frontends_window_cpu.sh" "$bench_build"
     start_cpu_share window-smooth "$bench_root/frontends_window_cpu.sh" "$bench_build" F10
-    start_cpu_share window-music env SDL_AUDIODRIVER=dummy "$bench_root/frontends_window_cpu.sh" "$bench_build"
+  fi
+  if have xvfb-run adplay dosbox bc; then
+    start_cpu_share window-music "$bench_root/window_music_cpu.sh" "$bench_build" 1
   fi
   return
 fi
@@ -37,14 +39,22 @@ if have xvfb-run xdotool bc; then
   row "CPU share, idle menu in the window (Xvfb, 30 s, the tune ticking silently with no audio device)" \
     "1 % of one core or less (with the music off)" "sharp scaling $(num "$sharp" 2) %, smooth $(num "$smooth" 2) %" \
     "$(below "$sharp" 1.0001)"
-  music=$(cpu_share window-music)
-  # adplay's share: its render of a pass of tune 1 (Nuked) over the pass's length.
-  json=$(bench_json music_bench --benchmark_filter='BM_(Render|Adplay)Pass/1/0')
-  adplay=$(awk -v ms="$(gb "$json" BM_AdplayPass/1/0/iterations:1)" -v s="$(gb "$json" BM_AdplayPass/1/0/iterations:1 music_s)" \
-    'BEGIN { printf "%.2f", ms / 10 / s }')
-  row "CPU share, idle menu in the window, music synthesized (Nuked, to SDL's dummy audio device) against adplay's synthesis of the same tune" \
-    "no more than 1.3 x adplay's" "$(num "$music" 2) % against $adplay %: $(num "$music / $adplay" 2) x" \
-    "$(below "$music / $adplay" 1.3001)"
 else
   missing_row "CPU share, idle menu in the window" "1 % of one core or less" "no $missing_tool"
+fi
+
+# The window with the tune playing against adplay playing it in real time, and with the
+# music off against DOSBox on a static text screen: all four side by side in one run.
+if have xvfb-run adplay dosbox bc; then
+  line=$(cat "$bench_work/cpu-window-music.txt")
+  field() { echo "$line" | sed -nE "s/.*$1 ([0-9.]+) %.*/\1/p"; }
+  music=$(field 'window\+music') adplay=$(field adplay) off=$(field 'music off') dosbox=$(field dosbox)
+  row "CPU share, idle menu in the window with the tune playing (Nuked, SDL's dummy audio driver), against adplay playing the same \`tune1.hsc\` in real time, side by side" \
+    "within 1.2 x adplay" "$(num "$music" 2) % against $(num "$adplay" 2) %: $(num "$music / $adplay" 2) x" \
+    "$(below "$music / $adplay" 1.2001)"
+  row "CPU share, idle menu in the window with the music off (\`--no-sound\`), against DOSBox showing a static text screen, side by side" \
+    "at most 0.15 x DOSBox" "$(num "$off" 2) % against $(num "$dosbox" 2) %: $(num "$off / $dosbox" 3) x" \
+    "$(below "$off / $dosbox" 0.15001)"
+else
+  missing_row "CPU share, the window against adplay and DOSBox" "within 1.2 x adplay; at most 0.15 x DOSBox" "no $missing_tool"
 fi
