@@ -15,6 +15,8 @@ using form::FieldKind;
 using form::kApplicationFields;
 
 bool IsYes(uint8_t answer) { return answer == 'y' || answer == 'Y'; }
+// Nothing typed into a field: no byte, or only blanks.
+bool IsBlank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos; }
 bool IsNo(uint8_t answer) { return answer == 'n' || answer == 'N'; }
 
 // An answer as "'x' (78h)": the glyph the screen shows, and the code.
@@ -52,18 +54,23 @@ void CheckFilledAfterNo(const ApplicationRecord& record, std::initializer_list<s
 std::vector<std::string> CheckRecord(const ApplicationRecord& record) {
   std::vector<std::string> faults;
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  bool answered = false;  // a field besides the handle (and the program's credit line) filled in
   for (const FieldInfo& field : kApplicationFields) {
     const uint8_t value = bytes[field.offset];
     if (field.kind == FieldKind::kText) {
       if (value > field.max_length)
         faults.push_back(Describe(field, "length byte " + std::to_string(value) + " above the field's maximum " +
                                              std::to_string(field.max_length)));
+      const bool blank = IsBlank(FieldBytes(record, field));
+      if (field.name == "Handle" && blank) faults.push_back(Describe(field, "empty: the application has no handle"));
+      if (field.name != "Handle" && field.name != "CreditLine" && !blank) answered = true;
     } else if (field.name == "Confirmed") {
       if (!IsYes(value)) faults.push_back(Describe(field, "answer " + DescribeAnswer(value) + " is not y or Y"));
     } else if (!IsYes(value) && !IsNo(value)) {
       faults.push_back(Describe(field, "answer " + DescribeAnswer(value) + " is not y, Y, n or N"));
     }
   }
+  if (!answered) faults.push_back("no answers: every field but the handle is empty");
   CheckFilledAfterNo(record, {"BbsName", "SysopName", "CosysopName", "BbsPhone", "OnlineTime", "ModemSpeed"},
                      "IsSysop", record.IsSysop, faults);
   CheckFilledAfterNo(record, {"Groups"}, "InGroup", record.InGroup, faults);

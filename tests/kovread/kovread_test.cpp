@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "form/application_record.h"
+
 namespace {
 
 constexpr size_t kRecordSize = 522;
@@ -251,6 +253,26 @@ TEST_F(Kovread, CheckReportsEveryFault) {
             "faults.kov: record 2: ModemSpeed: filled although IsSysop is 'n' (6Eh)\n"
             "empty.kov: empty: no record\n"
             "good.kov: OK, 2 records\n");
+}
+
+// What nobody typed is a fault too: an application with no handle, or with nothing but a
+// handle (every field the applicant types empty; the credit line is the program's own).
+TEST_F(Kovread, CheckReportsNoHandleAndNoAnswers) {
+  std::string empty = form_record_;
+  for (const form::FieldInfo& field : form::kApplicationFields)
+    if (field.kind == form::FieldKind::kText && field.name != "CreditLine") empty[field.offset] = '\0';
+  std::string handle_only = empty;
+  handle_only.replace(40, 9, Text("Zed Kool"));
+  Write("empty.kov", empty);
+  Write("handle.kov", handle_only);
+  Write("blanks.kov", Patched({{40, Text("   ")}}));
+  const Outcome check = Kov({"--check", "empty.kov", "handle.kov", "blanks.kov"});
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(check.out,
+            "empty.kov: record 1: Handle: empty: the application has no handle\n"
+            "empty.kov: record 1: no answers: every field but the handle is empty\n"
+            "handle.kov: record 1: no answers: every field but the handle is empty\n"
+            "blanks.kov: record 1: Handle: empty: the application has no handle\n");
 }
 
 // A file that cannot be read is named with the reason; the others are still read.
