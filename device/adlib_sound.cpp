@@ -6,6 +6,7 @@
 #include <adplug/wemuopl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,16 @@ constexpr std::array<EmulatorInfo, 4> kEmulators = {{
     {"ken", "Ken Silverman's AdLib emulator, cheapest"},
     {"satoh", "Tatsuyuki Satoh's fmopl (MAME), one OPL2"},
 }};
+
+// Each emulator's loudness brought to Nuked's (the RMS of a minute of the menu tune within
+// 0.2 dB, measured on the WAV): Woody's is Nuked's already; Ken's plays 5.9 dB louder and is
+// turned down at its output; Satoh's plays 7.6 dB louder and clips in its own output stage,
+// so its carriers are turned down at the chip instead, by total-level steps of 0.75 dB.
+struct Loudness {
+  int carrier_steps;   // added to each sounding operator's total level
+  double output_gain;  // on the samples
+};
+constexpr std::array<Loudness, 4> kLoudness = {{{0, 1.0}, {0, 1.0}, {0, 0.508}, {9, 1.0}}};
 
 struct Stamp {
   Ticks time;
@@ -57,12 +68,34 @@ std::unique_ptr<Copl> MakeEmulator(size_t index, int rate_hz) {
   }
 }
 
+// The operator a total-level register (40h-55h) belongs to sounds, rather than modulates:
+// the second of its channel; the first too where the channel adds its two (C0h bit 0), and
+// in rhythm mode (BDh bit 5) the first of channels 7 and 8 (hi-hat and tom-tom).
+bool SoundingOperator(int reg) {
+  const int slot = reg - 0x40;
+  const int channel = slot / 8 * 3 + slot % 8 % 3;
+  if (slot % 8 >= 3) return true;
+  return (sound.applied[static_cast<size_t>(0xC0 + channel)] & 1) ||
+         ((sound.applied[0xBD] & 0x20) && (channel == 7 || channel == 8));
+}
+
+bool IsTotalLevel(int reg) { return reg >= 0x40 && reg <= 0x55 && (reg - 0x40) % 8 < 6; }
+
+// What the emulator is given for a register: the chip's value, a sounding operator's
+// total level turned down by the emulator's steps.
+uint8_t EmulatorValue(int reg) {
+  const uint8_t value = sound.applied[static_cast<size_t>(reg)];
+  const int steps = kLoudness[sound.emulator_index].carrier_steps;
+  if (steps == 0 || !IsTotalLevel(reg) || !SoundingOperator(reg)) return value;
+  return static_cast<uint8_t>((value & 0xC0) | std::min(0x3F, (value & 0x3F) + steps));
+}
+
 void StartEmulator(size_t index) {
   sound.emulator = MakeEmulator(index, sound.rate_hz);
   sound.emulator_index = index;
   sound.emulator->init();
   for (int reg = 1; reg < 256; ++reg)
-    if (sound.applied[static_cast<size_t>(reg)]) sound.emulator->write(reg, sound.applied[static_cast<size_t>(reg)]);
+    if (sound.applied[static_cast<size_t>(reg)]) sound.emulator->write(reg, EmulatorValue(reg));
 }
 
 void Apply(const Stamp& stamp) {
@@ -72,7 +105,16 @@ void Apply(const Stamp& stamp) {
     return;
   }
   sound.applied[static_cast<size_t>(stamp.reg)] = stamp.value;
-  sound.emulator->write(stamp.reg, stamp.value);
+  sound.emulator->write(stamp.reg, EmulatorValue(stamp.reg));
+  // Which operators sound may have changed: their total levels again.
+  if (kLoudness[sound.emulator_index].carrier_steps == 0) return;
+  if (stamp.reg >= 0xC0 && stamp.reg <= 0xC8) {
+    const int channel = stamp.reg - 0xC0;
+    const int first = 0x40 + channel / 3 * 8 + channel % 3;
+    sound.emulator->write(first, EmulatorValue(first));
+  } else if (stamp.reg == 0xBD) {
+    for (const int first : {0x51, 0x52}) sound.emulator->write(first, EmulatorValue(first));
+  }
 }
 
 // The first frame at or after machine time t.
@@ -89,7 +131,13 @@ void Generate(int16_t* out, int frames) {
     // Room for what any of the emulators writes for n stereo frames.
     sound.scratch.assign(static_cast<size_t>(n) * 4, 0);
     sound.emulator->update(sound.scratch.data(), n);
-    std::copy_n(sound.scratch.data(), static_cast<size_t>(n) * 2, out);
+    const double gain = kLoudness[sound.emulator_index].output_gain;
+    if (gain == 1.0) {
+      std::copy_n(sound.scratch.data(), static_cast<size_t>(n) * 2, out);
+    } else {
+      for (size_t i = 0; i < static_cast<size_t>(n) * 2; ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(sound.scratch[i] * gain, -32768.0, 32767.0)));
+    }
     out += static_cast<ptrdiff_t>(n) * 2;
     frames -= n;
   }

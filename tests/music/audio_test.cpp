@@ -2,6 +2,8 @@
 // emulator, into memory and into a WAV file; and adplay playing the .hsc files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,12 +73,26 @@ TEST_F(AudioTest, BothTunesRenderAsMusicAndTheSameRunGivesTheSameSamples) {
   }
 }
 
-TEST_F(AudioTest, EveryEmulatorPlaysTheTune) {
+// Every emulator plays both tunes as loud as Nuked does (the RMS of a minute within 1 dB)
+// and never reaches full scale.
+TEST_F(AudioTest, EveryEmulatorPlaysTheTunesAsLoudAsNuked) {
+  constexpr int kMinute = 1092;  // timer ticks
+  const auto decibels = [](double rms) { return 20 * std::log10(rms); };
+  double nuked[2] = {};
   for (const device::adlib::EmulatorInfo& emulator : device::adlib::Emulators()) {
-    SCOPED_TRACE(std::string(emulator.name));
     ASSERT_TRUE(device::adlib::SelectEmulator(emulator.name));
     EXPECT_EQ(device::adlib::SelectedEmulator(), emulator.name);
-    ExpectMusic(Render(music::Tune1, 182, 44100), 2);
+    for (int tune = 0; tune < 2; ++tune) {
+      SCOPED_TRACE(std::string(emulator.name) + ", tune " + std::to_string(tune + 1));
+      SetUp();
+      const auto samples = Render(tune == 0 ? music::Tune1 : music::Tune2, kMinute);
+      ExpectMusic(samples, 2);
+      const auto full_scale = std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s >= 32767 || s <= -32767; });
+      EXPECT_EQ(full_scale, 0) << "clipped";
+      const double level = decibels(Measure(samples, 2).rms);
+      if (emulator.name == "nuked") nuked[tune] = level;
+      EXPECT_NEAR(level, nuked[tune], 1.0);
+    }
   }
   EXPECT_FALSE(device::adlib::SelectEmulator("adlib gold"));
   EXPECT_EQ(device::adlib::SelectedEmulator(), device::adlib::Emulators().back().name);
