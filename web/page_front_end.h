@@ -24,10 +24,11 @@ class PageFrontEnd : public host::FrontEnd {
   virtual void ReleaseKeys() = 0;
   // The page has an AudioWorklet running at rate_hz: the music plays from now on.
   virtual void StartAudio(int rate_hz) = 0;
-  // The canvas is width x height device pixels, the image smooth at 4:3 or in whole
-  // multiples with square dots: drawn again at once.
-  void Place(int width, int height, host::Scaling scaling) {
-    screen_.Place(width, height, scaling);
+  // The page has width x height device pixels for the canvas (PageScreen::Place).
+  // Returns the canvas's size.
+  host::Placement Place(int width, int height, host::Scaling scaling) { return screen_.Place(width, height, scaling); }
+  // The canvas was made anew (a new size): the screen is drawn on it at once.
+  void Redraw() {
     if (screen_.shown_any()) screen_.Update();
   }
 

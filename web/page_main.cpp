@@ -15,6 +15,7 @@
 #include "shell/program.h"
 #include "web/page_calls.h"
 #include "web/page_front_end.h"
+#include "web/page_screen.h"
 
 namespace {
 
@@ -55,11 +56,19 @@ EMSCRIPTEN_KEEPALIVE void kov_start_audio(int rate_hz) {
   if (front_end) front_end->StartAudio(rate_hz);
 }
 
-// The canvas's size in device pixels; scaling 0 sharp, 1 smooth (both at 4:3), 2 whole
-// multiples with square dots.
-EMSCRIPTEN_KEEPALIVE void kov_place(int width, int height, int scaling) {
+// The room for the canvas in device pixels; scaling 0 sharp, 1 smooth (both at 4:3), 2
+// whole multiples with square dots. Returns the canvas's size, width << 16 | height.
+EMSCRIPTEN_KEEPALIVE int kov_place(int width, int height, int scaling) {
   placement = {width, height, static_cast<host::Scaling>(std::clamp(scaling, 0, 2))};
-  if (front_end) front_end->Place(placement.width, placement.height, placement.scaling);
+  host::Scaling scaling_used = placement.scaling;
+  const host::Placement canvas = front_end ? front_end->Place(placement.width, placement.height, placement.scaling)
+                                           : web::PageScreen::CanvasFor(width, height, scaling_used);
+  return canvas.width << 16 | canvas.height;
+}
+
+// The canvas was made anew at the size kov_place gave: everything is drawn on it now.
+EMSCRIPTEN_KEEPALIVE void kov_redraw() {
+  if (front_end) front_end->Redraw();
 }
 
 // The display as it is now, written to path: 0 text, 1 attributes, 2 PNG.

@@ -6,13 +6,23 @@
 
 namespace web {
 
-void PageScreen::Place(int width, int height, host::Scaling scaling) {
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
-  if (width_ < host::kScreenWidth || height_ < host::kScreenHeight) scaling = host::Scaling::kSmooth;
-  scaler_.Configure(host::PlaceImage(width_, height_, scaling), scaling);
+host::Placement PageScreen::CanvasFor(int width, int height, host::Scaling& scaling) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (scaling == host::Scaling::kInteger && (width < host::kScreenWidth || height < host::kScreenHeight))
+    scaling = host::Scaling::kSmooth;
+  const host::Placement image = host::PlaceImage(width, height, scaling);
+  return {0, 0, std::max(image.width, 1), std::max(image.height, 1)};
+}
+
+host::Placement PageScreen::Place(int width, int height, host::Scaling scaling) {
+  const host::Placement canvas = CanvasFor(width, height, scaling);
+  width_ = canvas.width;
+  height_ = canvas.height;
+  scaler_.Configure(canvas, scaling);
   canvas_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0xFF000000u);
   redraw_ = true;
+  return canvas;
 }
 
 bool PageScreen::Update() {
@@ -30,7 +40,6 @@ bool PageScreen::Update() {
     const host::Placement drawn = scaler_.Draw(pixels_, area, canvas_.data(), width_);
     if (drawn.width > 0) rects_.push_back(drawn);
   }
-  if (redraw_) rects_.assign(1, {0, 0, width_, height_});  // the black bars too
   redraw_ = false;
   Send(rects_);
   return true;

@@ -16,9 +16,13 @@ namespace web {
 class PageScreen {
  public:
   PageScreen() { Place(host::kScreenWidth, host::kScreenHeight, host::Scaling::kSharp); }
-  // The canvas's size in device pixels; everything is drawn again at the next Update.
-  // Whole multiples need the page to be at least 720 x 400; a smaller one scales smoothly.
-  void Place(int width, int height, host::Scaling scaling);
+  // The room the page has for the canvas, in device pixels: the image goes where the
+  // window would put it in a window of that size, and the canvas is the image's size (the
+  // page's black shows around it). Whole multiples need at least 720 x 400; in less room
+  // the image scales smoothly. Everything is drawn again at the next Update.
+  host::Placement Place(int width, int height, host::Scaling scaling);
+  // The canvas's size for that room, and the scaling it gets.
+  static host::Placement CanvasFor(int width, int height, host::Scaling& scaling);
   // Takes the display as it is now and draws what changed since the last call. False
   // when nothing did.
   bool Update();

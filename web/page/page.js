@@ -91,22 +91,29 @@
   const canvas = $('screen');
   const target = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
   const screen = target.getContext('2d', { alpha: false });
-  const placement = { width: 0, height: 0 };
+  const room = { width: 0, height: 0 };
 
+  // The room the page has for the screen; the program says how large the canvas is in it
+  // (the image's size: the page's black is around it).
   function layout() {
     const box = $('screen-box');
     const ratio = window.devicePixelRatio || 1;
-    placement.width = Math.max(1, Math.round(box.clientWidth * ratio));
-    placement.height = Math.max(1, Math.round(box.clientHeight * ratio));
-    target.width = placement.width;
-    target.height = placement.height;
-    canvas.style.width = placement.width / ratio + 'px';
-    canvas.style.height = placement.height / ratio + 'px';
-    place();
+    room.width = Math.max(1, Math.round(box.clientWidth * ratio));
+    room.height = Math.max(1, Math.round(box.clientHeight * ratio));
+    if (run && run.module) place(run.module);
   }
 
-  function place() {
-    if (run && run.module) run.module._kov_place(placement.width, placement.height, scaling);
+  function place(m) {
+    const size = m._kov_place(room.width, room.height, scaling);
+    const width = size >>> 16, height = size & 0xFFFF;
+    const ratio = window.devicePixelRatio || 1;
+    if (target.width !== width || target.height !== height) {
+      target.width = width;
+      target.height = height;
+    }
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    m._kov_redraw();
   }
 
   function draw(heap8, rgba, heap32, rects, count) {
@@ -310,7 +317,7 @@
       printErr: (text) => say(text),
       onAbort: (what) => { if (alive()) crashed(current, what); },
       // Before main: the first frame is drawn at the canvas's size.
-      onRuntimeInitialized() { this._kov_place(placement.width, placement.height, scaling); },
+      onRuntimeInitialized() { place(this); },
       instantiateWasm(imports, receive) {
         compiled.then((module) => WebAssembly.instantiate(module, imports))
           .then((instance) => receive(instance))
@@ -459,7 +466,7 @@
   button('scaling', () => {
     scaling = (scaling + 1) % scalings.length;
     $('scaling').textContent = 'Scaling: ' + scalings[scaling];
-    place();
+    if (run && run.module) place(run.module);
   });
   button('screenshot', () => {
     const png = dumpScreen('png');
