@@ -1,6 +1,7 @@
 // The applicant's page with real key events (down, a hold of 100 ms, up): the whole form
 // filled in, an é typed as the layout's character, the record kept in the browser and equal
-// to the native run's for the same keys; after a reload SHOW CURRENT APPLY shows it; the
+// to the native run's for the same keys, and sent to the address the hosting site set (whose
+// refusal the applicant is told of); after a reload SHOW CURRENT APPLY shows it; the
 // download gives the same bytes; a file that is not whole records is refused; the music
 // reaches the AudioWorklet.
 import assert from 'node:assert/strict';
@@ -33,8 +34,35 @@ async function answer(page, text) {
 }
 
 const downloads = tempDir('downloads');
+// The page as a site would host it, with the address for confirmed records set in it; the
+// site's answer is a refusal.
+const hosted = fs.readFileSync(path.join(process.argv[2], 'index.html'), 'utf8')
+  .replace('name="kovapply-post-url" content=""', 'name="kovapply-post-url" content="/applications"');
+assert.match(hosted, /content="\/applications"/);
+const posts = [];
+async function hostPage(page) {
+  // The body's bytes as the browser sent them (the protocol's own copy is base64).
+  const client = await page.target().createCDPSession();
+  await client.send('Network.enable');
+  client.on('Network.requestWillBeSent', ({ request }) => {
+    if (new URL(request.url).pathname !== '/applications') return;
+    const entries = request.postDataEntries || [];
+    posts.push({ method: request.method, type: request.headers['Content-Type'],
+                 body: Buffer.concat(entries.map((e) => Buffer.from(e.bytes || '', 'base64'))) });
+  });
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.pathname === '/' && request.method() === 'GET') {
+      return request.respond({ status: 200, contentType: 'text/html', body: hosted });
+    }
+    if (url.pathname === '/applications') return request.respond({ status: 500, contentType: 'text/plain', body: 'no' });
+    return request.continue();
+  });
+}
+
 await withBrowser(async ({ open }) => {
-  const page = await open();
+  const page = await open('', undefined, hostPage);
   await until(page, () => window.kovapply.state === 'waiting');
   await page.mouse.click(300, 300);  // the click that starts the program (and its sound)
   await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
@@ -59,6 +87,11 @@ await withBrowser(async ({ open }) => {
   });
   assert.ok(Buffer.from(stored).equals(nativeRecord), 'the stored record differs from the native run\'s');
   assert.match(await page.evaluate(() => window.kovapply.messages.join('\n')), /kept in this browser/);
+  await until(page, () => window.kovapply.messages.some((m) => m.includes('HTTP 500')));
+  assert.equal(posts.length, 1);
+  assert.equal(posts[0].method, 'POST');
+  assert.equal(posts[0].type, 'application/octet-stream');
+  assert.ok(posts[0].body.equals(nativeRecord), 'the POST did not carry the record');
 
   // The music reaches the AudioWorklet: not silence over a second.
   const rms = await until(page, () => window.kovapply.audio.rms > 0.005 && window.kovapply.audio.rms, null, 5000);
@@ -90,6 +123,7 @@ await withBrowser(async ({ open }) => {
                /1000 bytes.*not opened/);
   const after = await page.evaluate(async () => Array.from(await window.kovapply.storedRecord()));
   assert.ok(Buffer.from(after).equals(nativeRecord), 'the refused file changed the stored record');
-}, ['--autoplay-policy=no-user-gesture-required']);
+}, ['--autoplay-policy=no-user-gesture-required'],
+   [/Failed to load resource: the server responded with a status of 500/]);  // the site's refusal
 fs.rmSync(native, { recursive: true, force: true });
 fs.rmSync(downloads, { recursive: true, force: true });

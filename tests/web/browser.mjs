@@ -44,7 +44,8 @@ function serve() {
 }
 
 // Runs body({ browser, url, open }) and cleans up; open(query) gives a watched page.
-export async function withBrowser(body, extraArgs = []) {
+// expected: console errors a test provokes on purpose (patterns), which do not fail it.
+export async function withBrowser(body, extraArgs = [], expected = []) {
   const { server, url } = serve();
   const profile = tempDir('profile');
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -56,10 +57,12 @@ export async function withBrowser(body, extraArgs = []) {
   const problems = [];
   try {
     const base = await url;
-    const open = async (query = '', viewport = { width: 1024, height: 860 }) => {
+    // before(page) runs before the page is loaded (request interception, say).
+    const open = async (query = '', viewport = { width: 1024, height: 860 }, before = null) => {
       const page = await browser.newPage();
       await page.setViewport(viewport);
-      watch(page, problems);
+      watch(page, problems, expected);
+      if (before) await before(page);
       await page.goto(base + query);
       return page;
     };
@@ -72,9 +75,10 @@ export async function withBrowser(body, extraArgs = []) {
   assert.deepEqual(problems, [], 'the page reported errors');
 }
 
-function watch(page, problems) {
+function watch(page, problems, expected) {
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push('console: ' + message.text());
+    if (message.type() !== 'error' || expected.some((pattern) => pattern.test(message.text()))) return;
+    problems.push('console: ' + message.text());
   });
   page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
   page.evaluateOnNewDocument(() => {
