@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "device/adlib.h"
 #include "device/cp437.h"
+#include "device/dos.h"
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "host/audio_cushion.h"
@@ -25,9 +29,25 @@ namespace {
 // keep the tune switch quick.
 constexpr int kCushionMs = 120;
 
+// The program's save renames its finished file over APPLY.KOV: that record is whole, and
+// the page keeps it (the browser's storage, and the site's address where there is one).
+void OnPlaced(const char* name) {
+  if (std::string_view(name) != "APPLY.KOV") return;
+  std::FILE* file = std::fopen(name, "rb");
+  if (!file) return;
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(file);
+  kov_page_record_saved(bytes.data(), static_cast<int>(bytes.size()));
+}
+
 class ApplicantPage final : public PageFrontEnd {
  public:
-  bool Start(std::string&) override { return true; }
+  bool Start(std::string&) override {
+    device::dos::SetPlacedObserver(OnPlaced);
+    return true;
+  }
 
   void Finish() override {
     if (audio_rate_hz_ > 0) device::adlib::Close();

@@ -18,4 +18,6 @@ void kov_page_draw(const uint8_t* rgba, const int32_t* areas, int count);
 int kov_page_audio(const int16_t* samples, int frames);
 // What the program writes to standard output (the run-time error message).
 void kov_page_output(const char* text);
+// The program has saved a record: APPLY.KOV's bytes as they now are, for the page to keep.
+void kov_page_record_saved(const uint8_t* bytes, int size);
 }

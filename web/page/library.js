@@ -19,4 +19,7 @@ mergeInto(LibraryManager.library, {
   kov_page_output: function (text) {
     Module.page.output(UTF8ToString(text));
   },
+  kov_page_record_saved: function (bytes, size) {
+    Module.page.recordSaved(HEAPU8.slice(bytes, bytes + size));
+  },
 });

@@ -309,6 +309,7 @@
       draw,
       audio: queueAudio,
       output(text) { api.output += text; },
+      recordSaved(bytes) { if (alive()) recordSaved(bytes); },
     };
     const options = {
       arguments: script === null ? [] : ['--headless', '--keys', script, '--max-frames', query.get('max-frames') || '100000'],
@@ -328,7 +329,6 @@
         m.FS.mkdir('/kov');
         m.FS.chdir('/kov');
         if (record) m.FS.writeFile(RECORD_NAME, record);
-        watchRecord(m.FS, alive);
       }],
     };
     createKovapply(options).then((m) => {
@@ -338,18 +338,9 @@
     }, (error) => crashed(current, error));
   }
 
-  // The program saves APPLY.KOV by renaming a finished new file over it: that is the
-  // moment the record is whole, and it is kept in the browser's storage (and sent where
-  // the site asks).
-  function watchRecord(fs, alive) {
-    const rename = fs.rename;
-    fs.rename = function (from, to) {
-      rename.call(fs, from, to);
-      if (alive() && script === null && to.split('/').pop() === RECORD_NAME) recordWritten(fs.readFile(to));
-    };
-  }
-
-  function recordWritten(bytes) {
+  // A confirmed record, whole (the program's front end tells when its save put it in
+  // place): kept in the browser's storage, and sent where the site asks.
+  function recordSaved(bytes) {
     const copy = new Uint8Array(bytes);
     storage.save(copy).then(
       () => say('Your application is kept in this browser.'),
