@@ -140,15 +140,18 @@ testing_support::RunResult RunLimited(const std::vector<std::string>& arguments,
       const rlimit limit{static_cast<rlim_t>(limits.file_size_limit), static_cast<rlim_t>(limits.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
-    if (limits.unprivileged && RunningAsRoot()) {
-      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kCannotDropPrivileges);
-    }
+    // The binary is opened while still root: a build under root's own home (mode 0700, as
+    // /root is) lies out of nobody's reach by its path, but not by this descriptor.
+    const int binary = open(KOVAPPLY_BINARY, O_PATH | O_CLOEXEC);
+    if (binary < 0) _exit(127);
+    const bool drop = limits.unprivileged && RunningAsRoot();
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(kCannotDropPrivileges);
     std::vector<const char*> argv = {KOVAPPLY_BINARY, "--headless"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    execv(KOVAPPLY_BINARY, const_cast<char* const*>(argv.data()));
-    // Without root's privileges the binary may lie out of reach.
-    _exit(limits.unprivileged && RunningAsRoot() ? kCannotDropPrivileges : 127);
+    fexecve(binary, const_cast<char* const*>(argv.data()), environ);
+    _exit(drop ? kCannotDropPrivileges : 127);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);

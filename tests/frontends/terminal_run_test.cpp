@@ -215,7 +215,12 @@ TEST(TerminalRun, StopGivesTheTerminalBackAndContinueRedraws) {
       tcsetpgrp(STDIN_FILENO, getpid());
       signal(SIGTTOU, SIG_DFL);
       if (chdir(directory.c_str()) != 0) _exit(127);
+      setenv("TERM", "xterm", 1);  // as Start: CI may set none
+      setenv("COLORTERM", "truecolor", 1);
       setenv("SSH_CONNECTION", "test", 1);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("TMUX");
       execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--terminal", static_cast<char*>(nullptr));
       _exit(127);
     }
