@@ -18,8 +18,9 @@ inline Bytes Load(const uint32_t* pixels) {
 inline void Store(uint32_t* pixels, Bytes v) { std::memcpy(pixels, &v, sizeof v); }
 
 // Four pixels mixed channel by channel; keep + weight is 256, so no channel overflows
-// 16 bits and opaque pixels stay opaque.
-inline Bytes MixFour(Bytes a, Bytes b, Words keep, Words weight) {
+// 16 bits and opaque pixels stay opaque. The widened weights go by reference: a 32-byte
+// vector passed by value has no fixed calling convention without AVX.
+inline Bytes MixFour(Bytes a, Bytes b, const Words& keep, const Words& weight) {
   const Words mixed = (__builtin_convertvector(a, Words) * keep + __builtin_convertvector(b, Words) * weight) >> 8;
   return __builtin_convertvector(mixed, Bytes);
 }
@@ -52,7 +53,8 @@ void MixAlong(const uint32_t* source, const int* at, const uint16_t* lane_weight
     }
     Words weight_words;
     std::memcpy(&weight_words, lane_weights + static_cast<size_t>(x) * 4, sizeof weight_words);
-    Store(out + x, MixFour(a, b, 256 - weight_words, weight_words));
+    const Words keep_words = 256 - weight_words;
+    Store(out + x, MixFour(a, b, keep_words, weight_words));
   }
   for (; x < n; ++x) {
     const uint32_t a = source[at[x]], b = source[at[x] + 1];
