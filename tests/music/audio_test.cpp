@@ -143,9 +143,10 @@ TEST(Adplay, PlaysBothModulesAsMusic) {
     SCOPED_TRACE(name);
     const std::string hsc = std::string(TUNE_HSC_DIR) + "/" + name + ".hsc";
     const std::string wav_path = music_testing::TempPath(std::string(name) + "_adplay.wav");
-    // adplay plays the list once (-o) and stops; a minute is time enough either way.
-    const std::string command = "timeout 60 adplay -q -o -O disk -d '" + wav_path + "' -e nuked --stereo '" + hsc +
-                                "' >/dev/null 2>&1";
+    // adplay plays the list once (-o) and stops; a minute is time enough either way. It
+    // aborts where HOME is unset (it looks for its database there), as it can be in CI.
+    const std::string command = "HOME=\"${HOME:-/tmp}\" timeout 60 adplay -q -o -O disk -d '" + wav_path +
+                                "' -e nuked --stereo '" + hsc + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     music_testing::Wav wav;
     ASSERT_TRUE(music_testing::ReadWav(wav_path, wav));
