@@ -64,12 +64,25 @@ void CallerLink::Read(std::string& keys) {
     }
     const std::string_view bytes(buffer, static_cast<size_t>(n));
     if (!telnet_) {
-      keys.append(bytes);
+      AppendRaw(bytes, keys);
       continue;
     }
     replies_.clear();
     session_.Receive(bytes, keys, replies_);
     if (!replies_.empty()) output_.Write(replies_);
+  }
+}
+
+// A board's pipes carry what the caller's client sent, its line ends too: CR LF (a client
+// in ASCII mode) and CR NUL (one in NVT mode) are one Enter, as under telnet, not two.
+void CallerLink::AppendRaw(std::string_view bytes, std::string& keys) {
+  for (const char c : bytes) {
+    if (after_cr_ && (c == '\n' || c == '\0')) {
+      after_cr_ = false;
+      continue;
+    }
+    after_cr_ = c == '\r';
+    keys += c;
   }
 }
 

@@ -41,8 +41,11 @@ class CallerLink {
   const ConnectionOutput& output() const { return output_; }
 
  private:
+  void AppendRaw(std::string_view bytes, std::string& keys);
+
   int in_fd_ = -1;
   bool telnet_ = false;
+  bool after_cr_ = false;  // without telnet: the last byte was a CR
   bool input_closed_ = false;
   TelnetSession session_;
   ConnectionOutput output_;

@@ -209,8 +209,9 @@ void TelnetSession::Subnegotiation() {
     const auto word = [&](size_t at) {
       return static_cast<uint8_t>(body[at]) << 8 | static_cast<uint8_t>(body[at + 1]);
     };
-    columns_ = word(0);
-    rows_ = word(2);
+    const auto side = [](int value) { return value <= kMaxWindowSide ? value : 0; };
+    columns_ = side(word(0));
+    rows_ = side(word(2));
     ++size_reports_;
   } else if (option == kTerminalType && him_[kTerminalType] == State::kYes && !body.empty() &&
              static_cast<uint8_t>(body[0]) == kTerminalTypeIs && !type_answered_) {

@@ -36,6 +36,9 @@ constexpr uint8_t kTerminalTypeSend = 1;
 // A subnegotiation longer than this is dropped whole (a terminal type has at most 40).
 constexpr size_t kMaxSubnegotiation = 64;
 constexpr size_t kMaxTerminalType = 40;
+// A window side beyond this is no terminal's (a broken or hostile client): taken as unknown,
+// so the screen is not drawn thousands of rows below what the caller sees.
+constexpr int kMaxWindowSide = 1000;
 
 }  // namespace telnet
 
@@ -63,7 +66,7 @@ class TelnetSession {
   bool Settled() const;
   // The terminal type the caller reported, upper case, or empty.
   const std::string& terminal_type() const { return terminal_type_; }
-  // The window size the caller reported; 0 while unknown.
+  // The window size the caller reported; 0 while unknown (or not believable).
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   // Counts the window size reports, so a front end sees a change.

@@ -217,8 +217,11 @@ class Terminal final : public FrontEnd {
                                                           : Style(style_options, direct ? "truecolor" : nullptr,
                                                                   type.c_str()));
     encoding_ = style_options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8;
+    // Requests (the one to grow) go to a caller whose terminal type says it takes them;
+    // this machine's TERM says nothing about the caller's terminal.
+    queries_ = link_->telnet() && !type.empty() && AbilitiesOf(type.c_str()).queries;
     reader_ = TerminalKeyReader(encoding_);
-    leave_sequence = style_options.cp437_output ? kLeaveSequencePlain : kLeaveSequence;
+    leave_sequence = style_options.cp437_output || !queries_ ? kLeaveSequencePlain : kLeaveSequence;
     size_reports_ = link_->session().size_reports();
     device::SetStandardOutput(WriteToCaller);
     caller = link_.get();
@@ -350,9 +353,11 @@ class Terminal final : public FrontEnd {
       // with a resize); the others are told how.
       if (!asked_to_grow_ && encoding_ == InputEncoding::kUtf8 && queries_) out_ += GrowRequest(columns_, rows_);
       asked_to_grow_ = true;
+      // The hints about tmux and a window are for a terminal here, not for a caller, whose
+      // machine this one's environment says nothing about.
       TerminalPlace place;
-      place.in_tmux = std::getenv("TMUX") != nullptr;
-      place.has_display = HasDisplay();
+      place.in_tmux = !link_ && std::getenv("TMUX") != nullptr;
+      place.has_display = !link_ && HasDisplay();
       int row = 1;
       for (const std::string& line : TooSmallLines(columns_, rows_, place))
         out_ += "\x1b[" + std::to_string(row++) + ";1H" + line;

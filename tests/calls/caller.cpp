@@ -108,9 +108,14 @@ void Caller::Take(const char* data, size_t size) {
         if (verb_ == kDo) {
           const bool will = c == 31 || c == 24 || c == 0 || c == 3;
           put(will ? kWill : kWont);
-          if (c == 31) {  // the window size at once
-            reply += {static_cast<char>(kIac), static_cast<char>(kSb), 31, 0, static_cast<char>(options_.columns), 0,
-                      static_cast<char>(options_.rows), static_cast<char>(kIac), static_cast<char>(kSe)};
+          if (c == 31) {  // the window size at once, FFh doubled
+            reply += {static_cast<char>(kIac), static_cast<char>(kSb), 31};
+            for (const int side : {options_.columns, options_.rows})
+              for (const char byte : {static_cast<char>(side >> 8), static_cast<char>(side & 0xFF)}) {
+                reply += byte;
+                if (static_cast<unsigned char>(byte) == kIac) reply += byte;
+              }
+            reply += {static_cast<char>(kIac), static_cast<char>(kSe)};
           }
         } else if (verb_ == kWill) {
           put(c == 1 || c == 3 || c == 0 ? kDo : kDont);

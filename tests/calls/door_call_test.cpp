@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <thread>
 
 #include "tests/calls/caller.h"
@@ -39,6 +41,27 @@ bool NoCallDirectoryLeft(const std::string& tmp) {
     if (name.rfind("kovapply-call-", 0) == 0) return false;
   return true;
 }
+
+// Variables set for the programs a test starts, and put back as they were after it.
+class EnvironmentFor {
+ public:
+  explicit EnvironmentFor(std::vector<std::pair<std::string, std::string>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name.c_str());
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~EnvironmentFor() {
+    for (const auto& [name, old] : saved_) {
+      if (old) setenv(name.c_str(), old->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -236,16 +259,42 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
     kill(caller.pid(), SIGTERM);
     EXPECT_EQ(caller.Wait(milliseconds(5000)), 255) << c.type;
   }
-  {
+  // A size too small: the caller is told, from what is known of his terminal alone (this
+  // machine's tmux and display are not his), and asked to grow where his terminal takes it.
+  const EnvironmentFor here({{"TMUX", "/tmp/tmux-0/default,1,0"}, {"DISPLAY", ":0"},
+                             {"TERM", "linux"}});  // a terminal here that takes no requests
+  for (const auto& [type, cp437] : {std::pair{"ANSI-BBS", true}, std::pair{"XTERM-256COLOR", false}}) {
     const Node node("telnet_size");
     calls_tests::CallerOptions options;
+    options.terminal_type = type;
+    options.cp437 = cp437;
     options.columns = 70;
     options.rows = 20;
     Caller caller(options);
     ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
     ASSERT_TRUE(caller.ReadUntil("kovapply needs 80 x 25; this is 70 x 20.", kStart)) << caller.screen();
+    caller.Read(milliseconds(200));
+    EXPECT_FALSE(caller.Shows("tmux")) << type;
+    EXPECT_FALSE(caller.Shows("--window")) << type;
+    EXPECT_EQ(caller.screen().find("\x1b[8;25;80t") != std::string::npos, !cp437) << type;
     caller.Send(std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9));  // NAWS 80 x 25
-    EXPECT_TRUE(caller.ReadUntil("HELP ME!", milliseconds(5000)));
+    EXPECT_TRUE(caller.ReadUntil("HELP ME!", milliseconds(5000))) << type;
+  }
+  {
+    // A size no terminal has (a broken client) is not believed: the screen is drawn where
+    // the caller sees it, not 32000 rows down.
+    const Node node("telnet_huge");
+    calls_tests::CallerOptions options;
+    options.columns = options.rows = 0xFFFF;
+    Caller caller(options);
+    ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.screen();
+    const std::regex place("\x1b\\[([0-9]+);([0-9]+)H");
+    const std::string& sent = caller.screen();
+    for (auto it = std::sregex_iterator(sent.begin(), sent.end(), place); it != std::sregex_iterator(); ++it) {
+      ASSERT_LE(std::stoi((*it)[1]), 25) << it->str().substr(1);
+      ASSERT_LE(std::stoi((*it)[2]), 80) << it->str().substr(1);
+    }
   }
 }
 
@@ -285,7 +334,9 @@ TEST(DoorCall, DoorSysOnTheBoardsPipes) {
   ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
   caller.Type("\r");
   EXPECT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000))) << "keys arrive";
-  caller.Type("Rene");
+  // The client's Enter comes as CR LF (Type sends it so): one Enter, no field passed over.
+  caller.Type("Rene\rVoid");
+  EXPECT_TRUE(caller.ReadUntil("Affils: Void", milliseconds(5000))) << caller.screen();
   caller.HangUp();
   const auto dropped = Clock::now();
   EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);

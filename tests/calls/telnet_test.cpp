@@ -136,6 +136,17 @@ TEST(Telnet, WhatCannotBeRightIsNotTaken) {
     EXPECT_TRUE(s.telnet.Settled()) << "answered, if not usefully";
   }
   {
+    Session s;  // sides no terminal has are not believed (0, unknown), each on its own
+    s.Feed(Bytes({kIac, kWill, kWindowSize, kIac, kSb, kWindowSize, kIac, kIac, kIac, kIac, kIac, kIac, kIac, kIac,
+                  kIac, kSe}));
+    EXPECT_EQ(s.telnet.columns(), 0);
+    EXPECT_EQ(s.telnet.rows(), 0);
+    EXPECT_EQ(s.telnet.size_reports(), 1) << "a report all the same: the front end measures again";
+    s.Feed(Bytes({kIac, kSb, kWindowSize, 0x03, 0xE8, 0x03, 0xE9, kIac, kSe}));  // 1000 x 1001
+    EXPECT_EQ(s.telnet.columns(), 1000);
+    EXPECT_EQ(s.telnet.rows(), 0);
+  }
+  {
     Session s;  // a caller who refuses both questions is settled too
     s.Feed(Bytes({kIac, kWont, kWindowSize, kIac, kWont, kTerminalType}));
     EXPECT_TRUE(s.telnet.Settled());
