@@ -14,6 +14,7 @@
 #include "device/runtime.h"
 #include "host/call_directory.h"
 #include "host/inbox.h"
+#include "host/output_failures.h"
 
 namespace host {
 
@@ -60,6 +61,7 @@ void OnPlaced(const char* name) {
     return;
   }
   keep_call_directory = true;
+  NoteOutputFailure();
   CallLog("the application could not be kept: " + error);
 }
 

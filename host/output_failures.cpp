@@ -14,6 +14,8 @@ void ReportOutputFailure(const std::string& message) {
   std::fprintf(stderr, "kovapply: %s\n", message.c_str());
 }
 
+void NoteOutputFailure() { output_failed = true; }
+
 std::string CannotWrite(const std::string& path, int error_number) {
   return "cannot write " + path + (error_number ? std::string(": ") + std::strerror(error_number) : std::string());
 }

@@ -1,9 +1,9 @@
 // Output files that the command line asked for (--wav, --dump-text, --dump-attrs,
-// --screenshot, a key script's text:, attrs: and png:) and that could not be written: each
-// failure is said on standard error, naming the file and why, and a run that would have
-// ended with 0 or 124 ends with kOutputFailedExitCode instead, so that no caller takes a
-// broken file for a good one. Other codes (Ctrl-Break, a run-time error) say what ended
-// the program and stay.
+// --screenshot, a key script's text:, attrs: and png:, a record for --inbox) and that could
+// not be written: each failure is said on standard error, naming the file and why, and a
+// run that would have ended with 0 or 124 ends with kOutputFailedExitCode instead, so that
+// no caller takes a broken file for a good one. Other codes (Ctrl-Break, a run-time error)
+// say what ended the program and stay.
 #pragma once
 #include <string>
 
@@ -13,6 +13,9 @@ constexpr int kOutputFailedExitCode = 74;  // EX_IOERR, as sysexits.h names it
 
 // Says "kovapply: MESSAGE" ("cannot write PATH: why") and remembers that an output failed.
 void ReportOutputFailure(const std::string& message);
+// Remembers a failure that was said another way (a call's record the inbox did not take,
+// in the board's log).
+void NoteOutputFailure();
 // "cannot write PATH: " and the reason errno gives.
 std::string CannotWrite(const std::string& path, int error_number);
 // The code the process ends with, given the code the run ended with.

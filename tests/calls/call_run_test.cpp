@@ -2,8 +2,12 @@
 // confirmed record lands in the inbox whole, nothing is delivered for a call that never
 // confirmed, the directory goes at the end, and the limits end the call on time.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +149,37 @@ TEST(CallRun, AnInboxThatCannotTakeARecordStopsTheRunBeforeItStarts) {
   EXPECT_NE(result.standard_error.find("kovapply: cannot open the inbox " + node.dir + "/missing"), std::string::npos)
       << result.standard_error;
   EXPECT_TRUE(CallDirectories(node.tmp).empty());
+}
+
+// An inbox on a full disk: the record the applicant confirmed is not lost (the call's
+// directory stays, record and all), the log says where, and the run does not end as if
+// all went well.
+TEST(CallRun, ARecordTheInboxCannotTakeIsLeftAndTheRunSaysSo) {
+  const Node node("call_full");
+  if (mount("kovinbox", node.inbox.c_str(), "tmpfs", 0, "size=8k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  {
+    std::ofstream filler(node.inbox + "/.filler", std::ios::binary);
+    const std::string block(512, 'x');
+    for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+  }
+  const auto result = node.Run({"--keys", form_tests::FormScript({form_tests::Pass{}}), "--max-frames", "20000"});
+  const std::vector<std::string> kept = Entries(node.inbox);
+  umount(node.inbox.c_str());
+  EXPECT_EQ(result.exit_code, 74) << result.standard_error;
+  EXPECT_EQ(kept, std::vector<std::string>{".filler"});
+  EXPECT_NE(result.standard_error.find("kovapply: the application could not be kept: cannot write a record in the "
+                                       "inbox " + node.inbox + ": No space left on device"),
+            std::string::npos)
+      << result.standard_error;
+  const std::vector<std::string> left = CallDirectories(node.tmp);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(result.standard_error.find("kovapply: the call's files are left in " + node.tmp + "/" + left[0]),
+            std::string::npos)
+      << result.standard_error;
+  const std::vector<uint8_t> record = form_tests::ReadBytes(node.tmp + "/" + left[0] + "/APPLY.KOV");
+  EXPECT_EQ(form_tests::TextAt(record, "Handle"), "Zed Kool");
+  std::filesystem::remove_all(node.tmp + "/" + left[0]);
 }
 
 }  // namespace

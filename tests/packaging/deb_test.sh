@@ -82,6 +82,16 @@ if [ $system_install -eq 1 ]; then
   [ "$(man -w kovapply)" = /usr/share/man/man6/kovapply.6.gz ] || fail "man kovapply does not find the page"
 fi
 desktop-file-validate "$root/usr/share/applications/kovapply.desktop" || fail "the desktop entry does not validate"
+# The units' manual pages are ones the package holds (systemctl help opens them).
+for unit in "$root"/lib/systemd/system/*; do
+  for page in $(sed -n 's/^Documentation=//p' "$unit"); do
+    case "$page" in
+      man:*\(*\)) name="${page#man:}" section="${name##*\(}" section="${section%\)}" name="${name%\(*}"
+        grep -qxF "/usr/share/man/man$section/$name.$section.gz" <<<"$contents" ||
+          fail "$(basename "$unit") names $page, which the package does not hold" ;;
+    esac
+  done
+done
 for size in "${sizes[@]}"; do
   file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kovapply.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
     fail "the ${size}x${size} icon is not a $size x $size RGBA PNG"
