@@ -23,7 +23,9 @@ foreach(setting "ENABLE_STRING@;1" "ENABLE_IOSTREAM@;0" "ISO_STDLIB@;1" "WITH_MA
   list(GET setting 1 value)
   string(REPLACE "@${name}" "${value}" binio_h "${binio_h}")
 endforeach()
-file(WRITE ${adplug_include}/binio.h "${binio_h}")
+# Written only when it changes, so that configuring again rebuilds nothing.
+file(WRITE ${adplug_include}/binio.h.new "${binio_h}")
+configure_file(${adplug_include}/binio.h.new ${adplug_include}/binio.h COPYONLY)
 
 add_library(kov_adplug STATIC
   ${binio_src}/binio.cpp
