@@ -3,6 +3,7 @@
 // readable ones.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,7 @@ class Kovread : public ::testing::Test {
       std::vector<const char*> argv = {KOVREAD_BINARY};
       for (const std::string& argument : arguments) argv.push_back(argument.c_str());
       argv.push_back(nullptr);
+      alarm(30);  // a kovread that waits for ever (on a FIFO, say) fails the test, ended by SIGALRM
       execv(KOVREAD_BINARY, const_cast<char* const*>(argv.data()));
       _exit(127);
     }
@@ -292,13 +294,16 @@ TEST_F(Kovread, GoesOnAfterAnUnreadableFile) {
 }
 
 // An inbox folder is read as its files in name order (the order the applications came
-// in); hidden files (a delivery being written) and subfolders are passed over.
+// in); hidden files (a delivery being written), subfolders and what is not a file (a FIFO
+// would wait for a writer for ever, a link to a device read on and on) are passed over.
 TEST_F(Kovread, ReadsAFolderAsItsFiles) {
   std::filesystem::create_directories(dir_ / "inbox" / "old");
   Write("inbox/20261224-101500.000-n2-p9-1.KOV", Patched({{40, Text("Second")}}));
   Write("inbox/20261224-093000.250-n1-p7-1.KOV", Patched({{40, Text("First")}}));
   Write("inbox/.incoming-p8-0", "half a rec");
   Write("inbox/old/20260101-000000.000-p1-1.KOV", form_record_);
+  ASSERT_EQ(mkfifo((dir_ / "inbox" / "20261224-100000.000-p3-1.KOV").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "inbox" / "zero.KOV");
   std::filesystem::create_directories(dir_ / "empty");
   const Outcome json = Kov({"--json", "inbox"});
   EXPECT_EQ(json.exit_code, 0) << json.err;
