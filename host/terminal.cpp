@@ -31,6 +31,7 @@
 #include "device/display_model.h"
 #include "host/audio_output.h"
 #include "host/caller_link.h"
+#include "host/connection_output.h"
 #include "host/call.h"
 #include "host/call_limits.h"
 #include "host/end_signals.h"
@@ -177,6 +178,12 @@ class Terminal final : public FrontEnd {
       return false;
     }
     modes_saved = true;
+    // A terminal here at a modem's pace (--baud): its output goes as a caller's does, the
+    // frames coalescing while the last one is still on its way.
+    if (options_.baud > 0) {
+      paced_.emplace();
+      paced_->Open(STDOUT_FILENO, options_.baud);
+    }
     leave_sequence = encoding_ == InputEncoding::kCp437 || !queries_ ? kLeaveSequencePlain : kLeaveSequence;
     // Sound from the machine the terminal runs on, unless the user sits at the other end of
     // an SSH session or a call (there it would play in an empty room), or wants none.
@@ -267,6 +274,7 @@ class Terminal final : public FrontEnd {
       link_->Flush();
       EndAfterHangUp(frame);
     }
+    if (paced_) paced_->Flush();
     if (const std::string reached = limits_.Check(WallUs()); !reached.empty()) {
       CallLog(reached);
       end_.Request(frame, EndRequest::kFramesToEndACall);
@@ -283,6 +291,7 @@ class Terminal final : public FrontEnd {
   void Finish() override {
     // The caller gets what waits for him, then the way back, unpaced.
     if (link_ && terminal_entered.exchange(false)) link_->WriteNow(leave_sequence);
+    FlushPaced();
     LeaveTerminal();
     audio_.Close();
     if (!modes_saved) return;
@@ -302,6 +311,7 @@ class Terminal final : public FrontEnd {
   // Asks the terminal what it has (host/terminal_probe.h): the kitty keyboard protocol,
   // and more colours than TERM and COLORTERM claim (often unset over SSH).
   void Probe() {
+    FlushPaced();  // the alternate screen first: the keyboard flags are pushed there
     const std::string queries = ProbeQueries(claimed_depth_ != ColourDepth::kTrueColour);
     WriteAll(queries.data(), queries.size());
     const auto until = RealTimePacer::Clock::now() + kProbeWait;
@@ -326,10 +336,17 @@ class Terminal final : public FrontEnd {
     reader_.Add(reply, RealTimePacer::Clock::now());
   }
 
-  // Bytes for the terminal: written at once, or queued for a caller.
+  // Bytes for the terminal: written at once, or queued for a caller or a paced terminal.
   void Emit(const char* data, size_t size) {
     if (link_) link_->Write(std::string_view(data, size));
+    else if (paced_) paced_->Write(std::string_view(data, size));
     else WriteAll(data, size);
+  }
+
+  // What a paced terminal still has to get, at once: before the way back to the shell, so
+  // that no half-sent sequence runs into it and nothing lands on the shell's screen.
+  void FlushPaced() {
+    if (paced_ && terminal_entered) paced_->WriteNow({});
   }
 
   void MeasureSize() {
@@ -370,6 +387,7 @@ class Terminal final : public FrontEnd {
     // A caller's link that has not taken the last frame: this one is passed over, and
     // the next that goes paints the latest screen.
     if (link_ && !link_->ReadyForFrame()) return;
+    if (paced_ && !paced_->Ready()) return;
     out_.clear();
     painter_.Paint(terminal_frame_, out_);
     if (!out_.empty()) Emit(out_.data(), out_.size());
@@ -427,6 +445,7 @@ class Terminal final : public FrontEnd {
   // here, between two writes, so that no half-written update lands on the shell's screen.
   void Stop() {
     const bool was_entered = terminal_entered;
+    FlushPaced();
     LeaveTerminal();
     SetHandler(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);  // stops here until SIGCONT (at once in a group no shell controls)
@@ -495,6 +514,7 @@ class Terminal final : public FrontEnd {
 
   HostOptions options_;
   std::unique_ptr<CallerLink> link_;  // a caller's connection; none for a terminal here
+  std::optional<ConnectionOutput> paced_;  // a terminal here with --baud
   std::string caller_keys_;
   int size_reports_ = 0;
   bool hung_up_ = false;

@@ -261,6 +261,29 @@ TEST(TerminalRun, StopGivesTheTerminalBackAndContinueRedraws) {
   close(t.master);
 }
 
+// --baud on a terminal here, not only a caller's: the output at a modem's pace, the frames
+// coalescing (no backlog: Ctrl-C still ends the run at once), and the terminal given back.
+TEST(TerminalRun, BaudPacesATerminalHereToo) {
+  const std::string directory = testing_support::MakeTempDirectory("terminal_baud");
+  Terminal t = Start(directory, CookedModes(), "--baud=2400");
+  ASSERT_GT(t.child, 0);
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       t.output.empty() && std::chrono::steady_clock::now() < until;)
+    t.Read(std::chrono::milliseconds(10));  // the first bytes
+  const size_t before = t.output.size();
+  const auto from = std::chrono::steady_clock::now();
+  t.Read(std::chrono::milliseconds(3000));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  const double bytes = static_cast<double>(t.output.size() - before);
+  // 240 bytes a second at ten bits a byte, and the start screen has thousands waiting.
+  EXPECT_LE(bytes, 240 * seconds + 100) << bytes << " bytes in " << seconds << " s";
+  EXPECT_GE(bytes, 120 * seconds) << bytes << " bytes in " << seconds << " s";
+  ASSERT_EQ(write(t.master, "\x03", 1), 1);
+  EXPECT_EQ(t.Wait(), 255);
+  EXPECT_GT(t.output.rfind("\x1b[?1049l"), t.output.rfind("\x1b[?1049h")) << "the main screen is back";
+  close(t.master);
+}
+
 // A terminal smaller than 80 x 25 is asked to grow (not a BBS client, which is sent no
 // query), the user is told how to make room, and once the terminal is big enough the
 // screen is drawn.
