@@ -1,7 +1,8 @@
 // The terminal front end: the display as text on the alternate screen, redrawn by
 // difference, keys decoded from the terminal's bytes, paced by the emulated clock.
 // The terminal is put back as it was on every way out: the program's end, Ctrl-Break,
-// SIGINT/SIGTERM/SIGHUP (which press Ctrl-Break for the program) and crash signals.
+// the end signals (which press Ctrl-Break for the program: host/end_signals.h) and crash
+// signals.
 // A caller on a connection (telnet, a door) is served the same way through a
 // CallerLink: its size and charset from the telnet negotiation, frames that coalesce
 // when the link is slow, and a hang-up that ends the call.
@@ -146,7 +147,8 @@ class Terminal final : public FrontEnd {
     style.depth = FewerColours(ColourDepthFor(colorterm, term), abilities.most_colours);
     style.cp437 = options.cp437_output;
     style.blink = !options.no_blink;
-    // A BBS client may take any query or private mode for a command: none is sent.
+    // A BBS client may take any query or private mode for a command: none is sent but the
+    // three it knows (the alternate screen, autowrap, the cursor's visibility).
     style.synchronized = !options.cp437_output && abilities.synchronized;
     style.cursor_shape = !options.cp437_output && abilities.cursor_shape;
     std::vector<char32_t> font;
