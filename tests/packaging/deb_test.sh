@@ -82,9 +82,10 @@ if [ $system_install -eq 1 ]; then
   [ "$(man -w kovapply)" = /usr/share/man/man6/kovapply.6.gz ] || fail "man kovapply does not find the page"
 fi
 desktop-file-validate "$root/usr/share/applications/kovapply.desktop" || fail "the desktop entry does not validate"
-# The units' manual pages are ones the package holds (systemctl help opens them).
-for unit in "$root"/lib/systemd/system/*; do
-  for page in $(sed -n 's/^Documentation=//p' "$unit"); do
+# The units' manual pages are ones the package holds (systemctl help opens them). Only the
+# package's own units: installed with apt-get, the folder holds the whole system's.
+for unit in $(grep -x '/lib/systemd/system/[^/]*[^/]' <<<"$contents"); do
+  for page in $(sed -n 's/^Documentation=//p' "$root$unit"); do
     case "$page" in
       man:*\(*\)) name="${page#man:}" section="${name##*\(}" section="${section%\)}" name="${name%\(*}"
         grep -qxF "/usr/share/man/man$section/$name.$section.gz" <<<"$contents" ||
