@@ -129,8 +129,11 @@ int main(int argc, char** argv) {
   }
 
   // Before the run, a failure ends it with 2; a call's directory goes with it (an exit step).
+  // In a call it is a line of the board's log, which never goes to the caller (inetd leaves
+  // standard error on the connection).
   const auto fail = [](const std::string& message) {
-    std::fprintf(stderr, "kovapply: %s\n", message.c_str());
+    if (host::IsCall(options)) host::CallLog(message);
+    else std::fprintf(stderr, "kovapply: %s\n", message.c_str());
     device::Halt(2);
   };
   host::Dropfile dropfile;

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <thread>
 
 #include "tests/calls/caller.h"
@@ -289,11 +289,14 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
     Caller caller(options);
     ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
     ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.screen();
-    const std::regex place("\x1b\\[([0-9]+);([0-9]+)H");
+    // Every cursor placement (CSI row ; column H) within the 80 x 25 the caller has.
     const std::string& sent = caller.screen();
-    for (auto it = std::sregex_iterator(sent.begin(), sent.end(), place); it != std::sregex_iterator(); ++it) {
-      ASSERT_LE(std::stoi((*it)[1]), 25) << it->str().substr(1);
-      ASSERT_LE(std::stoi((*it)[2]), 80) << it->str().substr(1);
+    for (size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b[", at + 1)) {
+      int row = 0, column = 0;
+      char end = 0;
+      if (std::sscanf(sent.c_str() + at + 2, "%d;%d%c", &row, &column, &end) != 3 || end != 'H') continue;
+      ASSERT_LE(row, 25) << sent.substr(at + 1, 12);
+      ASSERT_LE(column, 80) << sent.substr(at + 1, 12);
     }
   }
 }
@@ -310,6 +313,12 @@ TEST(TelnetOnStandardIo, TheLogNeverReachesTheCaller) {
   caller.Read(milliseconds(200));
   EXPECT_EQ(caller.screen().find("kovapply:"), std::string::npos);
   EXPECT_EQ(caller.screen().find("no key for"), std::string::npos);
+  // Nor does a call that cannot start (an inbox that is not there): the operator's, not his.
+  Caller refused(options);
+  ASSERT_TRUE(refused.Start(node.dir, {"--telnet", "--inbox", node.dir + "/missing"}, -1));
+  EXPECT_EQ(refused.Wait(milliseconds(5000)), 2);
+  refused.Read(milliseconds(200));
+  EXPECT_EQ(refused.screen().find("inbox"), std::string::npos) << refused.screen();
 }
 
 // DOOR.SYS: the board gives the caller as pipes on standard input and output (it speaks
