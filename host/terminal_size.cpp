@@ -17,7 +17,9 @@ std::vector<std::string> TooSmallLines(int columns, int rows, const TerminalPlac
       "",
       "Make the terminal bigger (resize its window or use a smaller font);",
   };
-  if (place.in_tmux) lines.push_back("in tmux, hide the status line: tmux set status off;");
+  // The status line takes one row: hiding it helps only a terminal one row short.
+  if (place.in_tmux && columns >= device::kTextColumns && rows == device::kTextRows - 1)
+    lines.push_back("in tmux, hide the status line: tmux set status off;");
   if (place.has_display) lines.push_back("or run it in a window: kovapply --window.");
   // The last line ends the sentence.
   std::string& last = lines.back();

@@ -292,18 +292,24 @@ TEST(TerminalRun, ASmallTerminalIsAskedToGrowAndTheUserToldHow) {
     const char* option;
     const char* tmux;
     bool asks;
+    unsigned short columns = 80;
   };
-  const Case cases[] = {{nullptr, nullptr, true}, {nullptr, "/tmp/tmux-0/default,1,0", true}, {"--cp437", nullptr, false}};
+  const Case cases[] = {{nullptr, nullptr, true},
+                        {nullptr, "/tmp/tmux-0/default,1,0", true},
+                        {"--cp437", nullptr, false},
+                        {nullptr, "/tmp/tmux-0/default,1,0", true, 79}};  // the status line is not what is short
   const std::string directory = testing_support::MakeTempDirectory("terminal_small");
   for (const Case& c : cases) {
-    const std::string name = std::string(c.option ? c.option : "UTF-8") + (c.tmux ? " in tmux" : "");
-    Terminal t = Start(directory, CookedModes(), c.option, 24, 80, c.tmux);
+    const std::string name = std::string(c.option ? c.option : "UTF-8") + (c.tmux ? " in tmux" : "") + " " +
+                             std::to_string(c.columns) + " x 24";
+    Terminal t = Start(directory, CookedModes(), c.option, 24, c.columns, c.tmux);
     t.cp437 = c.option != nullptr;
     ASSERT_GT(t.child, 0);
-    t.Read(std::chrono::milliseconds(5000), "this is 80 x 24");
-    EXPECT_TRUE(t.Shows("kovapply needs 80 x 25; this is 80 x 24.")) << name;
+    const std::string says = "kovapply needs 80 x 25; this is " + std::to_string(c.columns) + " x 24.";
+    t.Read(std::chrono::milliseconds(5000), says.c_str());
+    EXPECT_TRUE(t.Shows(says.c_str())) << name;
     EXPECT_EQ(t.output.find("\x1b[8;25;80t") != std::string::npos, c.asks) << name;
-    EXPECT_EQ(t.Shows("tmux set status off"), c.tmux != nullptr) << name;
+    EXPECT_EQ(t.Shows("tmux set status off"), c.tmux != nullptr && c.columns == 80) << name;
     EXPECT_FALSE(t.Shows("--window")) << name << ": no display to run a window on";
     struct winsize size = {};
     size.ws_row = 25;
