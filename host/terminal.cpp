@@ -134,6 +134,7 @@ class Terminal final : public FrontEnd {
         claimed_depth_(ColourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))),
         queries_(AbilitiesOf(std::getenv("TERM")).queries),
         painter_(Style(options)),
+        door_caller_(!options.door_path.empty() && options.cp437_output),
         sound_(!options.no_sound && !IsCall(options)),
         time_limit_seconds_(options.time_limit_seconds),
         idle_limit_seconds_(IdleLimitSeconds(options)) {}
@@ -169,7 +170,7 @@ class Terminal final : public FrontEnd {
       return false;
     }
     const char* term = std::getenv("TERM");
-    if (!AbilitiesOf(term).places_cursor) {
+    if (!door_caller_ && !AbilitiesOf(term).places_cursor) {
       error = std::string("this terminal (TERM=") + (term ? term : "") +
               ") cannot place the cursor, so the screen cannot be drawn; run kovapply in one that can "
               "(an xterm, the Linux console, tmux), or in a window (--window)";
@@ -375,8 +376,8 @@ class Terminal final : public FrontEnd {
       // The hints about tmux and a window are for a terminal here, not for a caller, whose
       // machine this one's environment says nothing about.
       TerminalPlace place;
-      place.in_tmux = !link_ && std::getenv("TMUX") != nullptr;
-      place.has_display = !link_ && HasDisplay();
+      place.in_tmux = !link_ && !door_caller_ && std::getenv("TMUX") != nullptr;
+      place.has_display = !link_ && !door_caller_ && HasDisplay();
       int row = 1;
       for (const std::string& line : TooSmallLines(columns_, rows_, place))
         out_ += "\x1b[" + std::to_string(row++) + ";1H" + line;
@@ -533,6 +534,9 @@ class Terminal final : public FrontEnd {
   ColourDepth claimed_depth_;  // by TERM and COLORTERM
   bool queries_;               // the terminal takes queries
   TerminalPainter painter_;
+  // A door's caller on the board's pseudo-terminal: a BBS client far away, not a terminal
+  // of this machine, so the board's TERM, TMUX and display say nothing about it.
+  bool door_caller_;
   bool sound_;
   int64_t time_limit_seconds_, idle_limit_seconds_;
   CallLimits limits_;

@@ -3,9 +3,12 @@
 // hangs up anywhere, a slow reader and the modem pace.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +21,7 @@
 
 #include "tests/calls/caller.h"
 #include "tests/form/form_run.h"
+#include "tests/support/mini_terminal.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -354,6 +358,69 @@ TEST(DoorCall, DoorSysOnTheBoardsPipes) {
   EXPECT_NE(log.find("kovapply: node 5: renev (Rene Voss) in the door, 10 minutes left"), std::string::npos) << log;
   EXPECT_NE(log.find("the caller hung up"), std::string::npos) << log;
   EXPECT_TRUE(NoCallDirectoryLeft(node.tmp));
+}
+
+// DOOR.SYS with the caller on a pseudo-terminal the board made: a BBS client far away, so
+// the board's environment (no TERM, as under a service manager; a tmux of the sysop's) is
+// not the caller's terminal. The door runs in code page 437, and a size too small is told
+// with the advice that fits the caller.
+TEST(DoorCall, DoorSysOnABoardsPseudoTerminal) {
+  const Node node("door_pty");
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM1:";
+  lines[17] = "600";
+  lines[19] = "GR";
+  std::ofstream door(node.dir + "/DOOR.SYS", std::ios::binary);
+  for (const std::string& line : lines) door << line << "\r\n";
+  door.close();
+  struct winsize size = {};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    if (chdir(node.dir.c_str()) != 0) _exit(127);
+    unsetenv("TERM");
+    setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
+    setenv("DISPLAY", ":0", 1);
+    execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--door", "DOOR.SYS", "--inbox", node.inbox.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  std::string sent;
+  const auto shows = [&](const std::string& text) {
+    testing_support::MiniTerminal screen;
+    screen.strict = false;
+    screen.cp437 = true;
+    screen.Feed(sent);
+    for (int row = 0; row < testing_support::MiniTerminal::kHeight; ++row)
+      if (screen.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  const auto read_until = [&](const std::string& text, milliseconds most) {
+    for (const auto until = Clock::now() + most; Clock::now() < until && !shows(text);) {
+      struct pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buffer[8192];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      sent.append(buffer, static_cast<size_t>(n));
+    }
+    return shows(text);
+  };
+  EXPECT_TRUE(read_until("kovapply needs 80 x 25; this is 80 x 24.", kStart)) << sent;
+  EXPECT_FALSE(shows("tmux"));
+  EXPECT_FALSE(shows("--window"));
+  size.ws_row = 25;
+  ioctl(master, TIOCSWINSZ, &size);
+  EXPECT_TRUE(read_until("HELP ME!", milliseconds(5000))) << sent;
+  EXPECT_EQ(sent.find("\xe2\x96"), std::string::npos) << "code page 437, not UTF-8";
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  close(master);
 }
 
 long ResidentKilobytes(pid_t pid) {
