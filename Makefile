@@ -93,9 +93,7 @@ bench: test-deps web
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null
 	@ninja -C build/bench -j $(JOBS)
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)
-	@bench/run.sh build/bench
-	@echo "== the page (headless chromium) against the native window"
-	@node bench/page_bench.mjs $(WEB) build/bench/host/kovapply $(NODE_MODULES)
+	@KOV_PAGE=$(abspath $(WEB)) KOV_NODE_MODULES=$(abspath $(NODE_MODULES)) bench/run.sh build/bench
 
 page-soak: web test-deps
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)

@@ -4,7 +4,12 @@
 //   start   navigation to the first frame drawn (the page's performance mark), median of 10
 //   cpu     the tab idling on the menu for 30 s with the music playing, from chromium's
 //           process times, against the native window (Xvfb, the music synthesized to SDL's
-//           dummy audio device) measured at the same time
+//           dummy audio device) measured at the same time; beside them, also at the same
+//           time, the browser's floor: the pages of bench/page_floor (a blank page; a canvas
+//           of the page's size with a small area changed 70 times a second; the same with
+//           an AudioWorklet playing a tone fed from the main thread), each in a browser of
+//           its own. CPU_RUNS=N runs it N times (medians); PAGE_COMPARE=DIR measures a
+//           second build of the page beside the first (the same files, other flags).
 // Also the main thread's time in each of the program's wake-ups (a frame's work, the
 // Asyncify rewind and unwind included).
 // And a long run, not part of the default set: ten minutes of the menu with the music,
@@ -28,8 +33,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 // The server names every file it serves: the page's weight is what it hands out (the
 // AudioWorklet's script is fetched where the DevTools protocol does not see it).
 const served = new Set();
-function serve() {
-  const server = spawn('python3', [path.join(here, '../web/serve.py'), pageDir, '0', '--log'],
+function serve(dir = pageDir) {
+  const server = spawn('python3', [path.join(here, '../web/serve.py'), dir, '0', '--log'],
                        { stdio: ['ignore', 'pipe', 'pipe'] });
   server.stderr.on('data', (data) => {
     for (const line of data.toString().split('\n')) if (line.startsWith('200 ')) served.add(line.slice(4).split('?')[0]);
@@ -81,72 +86,177 @@ async function start(url) {
   console.log(`start: first frame ${median(times).toFixed(1)} ms median of 10 (${times.map((t) => t.toFixed(0)).join(', ')})`);
 }
 
-// utime + stime (clock ticks) of pid and all its descendants.
+// utime + stime (clock ticks) of pid and all its descendants, in all and by the kind of
+// chromium process (its --type, the audio service apart from the other utilities; a
+// renderer's main thread, where the page's script and program run, apart from its others).
 function treeTicks(root) {
   const parents = new Map(), ticks = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      parents.set(Number(entry), statFields(`/proc/${entry}/stat`)[1]);
+      ticks.set(Number(entry), cpuTicks(`/proc/${entry}/stat`));
     } catch (error) { /* gone */ }
   }
-  let total = 0;
+  const total = { all: 0 };
+  const add = (kind, value) => { total[kind] = (total[kind] || 0) + value; };
   for (const [pid, value] of ticks) {
     for (let p = pid; p; p = parents.get(p)) {
-      if (p === root) { total += value; break; }
+      if (p !== root) continue;
+      const kind = processKind(pid);
+      total.all += value;
+      if (kind !== 'renderer') add(kind, value);
+      else {
+        let main = 0;
+        try { main = cpuTicks(`/proc/${pid}/task/${pid}/stat`); } catch (error) { /* gone */ }
+        add('main thread', main);
+        add('renderer', value - main);
+      }
+      break;
     }
   }
   return total;
 }
 
-async function cpu(url) {
-  const seconds = 30;
-  const ticksPerSecond = 100;  // getconf CLK_TCK on Linux
+function statFields(file) {
+  const stat = fs.readFileSync(file, 'utf8');
+  return stat.slice(stat.lastIndexOf(')') + 2).split(' ').map(Number);
+}
+
+function cpuTicks(file) {
+  const fields = statFields(file);
+  return fields[11] + fields[12];
+}
+
+function processKind(pid) {
+  let command = '';
+  try {
+    command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+  } catch (error) { /* gone */ }
+  const type = /--type=([a-z-]+)/.exec(command);
+  if (!type) return /chrom/.test(command) ? 'browser' : 'other';
+  if (type[1] === 'zygote') return 'browser';
+  if (type[1] === 'utility') return /AudioService/.test(command) ? 'audio' : 'utility';
+  return { renderer: 'renderer', 'gpu-process': 'gpu' }[type[1]] || type[1];
+}
+
+// One thing idling, its CPU share read from its process tree.
+async function openPage(url, { program = false } = {}) {
   const { browser, close } = await launch(['--autoplay-policy=no-user-gesture-required']);
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    // The main thread's time in each timer callback: the program's wake-ups.
-    window.wakeTimes = [];
-    const original = window.setTimeout;
-    window.setTimeout = (fn, ms, ...rest) => original(() => {
-      const t = performance.now();
-      fn(...rest);
-      window.wakeTimes.push(performance.now() - t);
-    }, ms);
-  });
+  if (program) {
+    await page.evaluateOnNewDocument(() => {
+      // The main thread's time in each timer callback: the program's wake-ups.
+      window.wakeTimes = [];
+      const original = window.setTimeout;
+      window.setTimeout = (fn, ms, ...rest) => original(() => {
+        const t = performance.now();
+        fn(...rest);
+        window.wakeTimes.push(performance.now() - t);
+      }, ms);
+    });
+  }
   await page.goto(url);
-  await page.waitForFunction(() => window.kovapply && window.kovapply.state === 'waiting');
+  if (program) await page.waitForFunction(() => window.kovapply && window.kovapply.state === 'waiting');
   await page.mouse.click(200, 200);
+  return { page, close, pid: browser.process().pid };
+}
+
+// The canvas's size in device pixels (the page sizes it to the room it has).
+async function canvasSize(page) {
+  return page.evaluate(() => {
+    const style = getComputedStyle(document.getElementById('screen')), ratio = window.devicePixelRatio || 1;
+    return `${Math.round(parseFloat(style.width) * ratio)}x${Math.round(parseFloat(style.height) * ratio)}`;
+  });
+}
+
+async function cpuRun(url, compareUrl, floorUrl) {
+  const seconds = 30;
+  const ticksPerSecond = 100;  // getconf CLK_TCK on Linux
+  const ours = await openPage(url, { program: true });
+  const size = await canvasSize(ours.page);
+  const pages = { page: ours };
+  if (compareUrl) pages.compare = await openPage(compareUrl, { program: true });
+  pages.blank = await openPage(floorUrl);
+  pages.canvas = await openPage(`${floorUrl}?draw=${size}`);
+  pages.audio = await openPage(`${floorUrl}?draw=${size}&audio=1`);
   const window_ = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', kovapply, '--window'],
                         { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore', detached: true });
-  await pause(5000);  // both past the start sequence, on the menu with the music
+  await pause(5000);  // all past their start, the program on the menu with the music
   const nativePid = await findPid(window_.pid, path.basename(kovapply));
-  const browserPid = browser.process().pid;
-  const sample = () => ({ page: treeTicks(browserPid), native: treeTicks(nativePid), display: treeTicks(window_.pid),
-                          at: process.hrtime.bigint() });
+  const sample = () => {
+    const taken = { native: treeTicks(nativePid), display: treeTicks(window_.pid), at: process.hrtime.bigint() };
+    for (const [name, { pid }] of Object.entries(pages)) taken[name] = treeTicks(pid);
+    return taken;
+  };
   const before = sample();
-  await page.evaluate(() => { window.wakeTimes = []; });
+  const programs = Object.keys(pages).filter((name) => name === 'page' || name === 'compare');
+  for (const name of programs) await pages[name].page.evaluate(() => { window.wakeTimes = []; });
   await pause(seconds * 1000);
   const after = sample();
-  const wakes = await page.evaluate(() => window.wakeTimes);
-  const audio = await page.evaluate(() => window.kovapply.audio);
   const elapsed = Number(after.at - before.at) / 1e9;
-  const share = (a, b) => (100 * (b - a)) / ticksPerSecond / elapsed;
-  const pageShare = share(before.page, after.page), nativeShare = share(before.native, after.native);
-  const displayShare = share(before.display, after.display);  // the window and the X server drawing it
-  console.log(`cpu: the page ${pageShare.toFixed(2)} % of a core, the native window ${nativeShare.toFixed(2)} %: ` +
-              `${(pageShare / nativeShare).toFixed(2)} x; with its X server ${displayShare.toFixed(2)} %: ` +
-              `${(pageShare / displayShare).toFixed(2)} x (over ${elapsed.toFixed(1)} s; music RMS ${audio.rms.toFixed(3)}, ` +
-              `${audio.underruns} underruns at ${audio.rate} Hz)`);
-  const sorted = [...wakes].sort((a, b) => a - b);
-  console.log(`  wake-ups: ${(wakes.length / elapsed).toFixed(1)} a second, main thread ${median(wakes).toFixed(3)} ms median, ` +
-              `${sorted[Math.floor(sorted.length * 0.99)].toFixed(3)} ms 99th percentile, ` +
-              `${(wakes.reduce((a, b) => a + b, 0) / elapsed / 10).toFixed(2)} % of the time`);
+  const wakes = {};
+  for (const name of programs) wakes[name] = wakeUps(await pages[name].page.evaluate(() => window.wakeTimes), elapsed);
+  const audio = await ours.page.evaluate(() => window.kovapply.audio);
+  const floorAudio = await pages.audio.page.evaluate(() => window.floor);
+  const shares = {};
+  for (const name of Object.keys(before)) {
+    if (name === 'at') continue;
+    shares[name] = {};
+    for (const kind of Object.keys(after[name]))
+      shares[name][kind] = (100 * (after[name][kind] - (before[name][kind] || 0))) / ticksPerSecond / elapsed;
+  }
   process.kill(-window_.pid, 'SIGTERM');
-  await close();
+  for (const { close } of Object.values(pages)) await close();
+  return { shares, size, elapsed, audio, floorRate: floorAudio.rate, wakes };
+}
+
+// The main thread's time in the program's wake-ups (ms each), over elapsed seconds.
+function wakeUps(times, elapsed) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return { perSecond: times.length / elapsed, median: median(times), p99: sorted[Math.floor(sorted.length * 0.99)],
+           share: times.reduce((a, b) => a + b, 0) / elapsed / 10 };
+}
+
+async function cpu(url) {
+  const runs = Number(process.env.CPU_RUNS || 1);
+  const floor = serve(path.join(here, 'page_floor'));
+  const compare = process.env.PAGE_COMPARE ? serve(path.resolve(process.env.PAGE_COMPARE)) : null;
+  const names = { page: 'the page', compare: 'the page compared', native: 'the native window',
+                  display: 'the native window with its X server', blank: 'floor: a blank page',
+                  canvas: 'floor: the canvas', audio: 'floor: the canvas and the AudioWorklet' };
+  const results = [];
+  try {
+    const floorUrl = await floor.url, compareUrl = compare && await compare.url;
+    for (let run = 1; run <= runs; run++) {
+      const result = await cpuRun(url, compareUrl, floorUrl);
+      results.push(result);
+      console.log(`cpu, run ${run} of ${runs} (${result.elapsed.toFixed(1)} s; the canvas ${result.size}; the music ` +
+                  `RMS ${result.audio.rms.toFixed(3)}, ${result.audio.underruns} underruns at ${result.audio.rate} Hz; ` +
+                  `the floor's tone at ${result.floorRate} Hz):`);
+      for (const [name, share] of Object.entries(result.shares)) {
+        const parts = Object.entries(share).filter(([kind, value]) => kind !== 'all' && kind !== 'other' && value >= 0.005)
+          .map(([kind, value]) => `${kind} ${value.toFixed(2)}`).join(', ');
+        console.log(`  ${names[name].padEnd(40)} ${share.all.toFixed(2).padStart(6)} %${parts ? `  (${parts})` : ''}`);
+      }
+      for (const [name, w] of Object.entries(result.wakes)) {
+        console.log(`  ${names[name]}: wake-ups ${w.perSecond.toFixed(1)} a second, in them the main thread ` +
+                    `${w.median.toFixed(3)} ms median, ${w.p99.toFixed(3)} ms 99th percentile, ${w.share.toFixed(2)} % of the time`);
+      }
+    }
+  } finally {
+    floor.server.kill();
+    if (compare) compare.server.kill();
+  }
+  // Medians over the runs; the line bench/rows/60-page.sh reads.
+  const m = (name) => median(results.map((r) => r.shares[name]?.all ?? NaN));
+  const figures = Object.keys(names).filter((name) => results[0].shares[name]).map((name) => `${name}=${m(name).toFixed(2)}`);
+  console.log(`cpu: the page ${m('page').toFixed(2)} % of a core, the native window ${m('native').toFixed(2)} %: ` +
+              `${(m('page') / m('native')).toFixed(2)} x; the floor with canvas and audio ${m('audio').toFixed(2)} %: ` +
+              `${(m('audio') / m('native')).toFixed(2)} x the native window; the page above that floor ` +
+              `${(m('page') - m('audio')).toFixed(2)} %: ${((m('page') - m('audio')) / m('native')).toFixed(2)} x ` +
+              `(medians of ${runs})`);
+  console.log(`cpu-figures ${figures.join(' ')} wakeups=${median(results.map((r) => r.wakes.page.share)).toFixed(2)}`);
 }
 
 async function soak(url) {

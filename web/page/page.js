@@ -9,6 +9,7 @@
   const RECORD_BYTES = 522;
   const RECORD_NAME = 'APPLY.KOV';
   const WIDTH = 720, HEIGHT = 400;
+  const AUDIO_PIECE_MS = 25;
   const $ = (id) => document.getElementById(id);
 
   const query = new URLSearchParams(location.search);
@@ -217,7 +218,8 @@
     // the larger blocks cost the audio threads less.
     const context = new Context({ latencyHint: 'playback' });
     const sound = { context, node: null, gain: context.createGain(), pending: [], posted: 0, startFrame: null,
-                    underrunFrames: 0 };
+                    underrunFrames: 0, held: new Float32Array(0), heldSamples: 0,
+                    pieceSamples: 2 * Math.round(context.sampleRate * AUDIO_PIECE_MS / 1000) };
     sound.gain.gain.value = muted ? 0 : 1;
     sound.gain.connect(context.destination);
     api.audio.rate = context.sampleRate;
@@ -229,6 +231,13 @@
       sound.pending = [];
     }).catch((error) => say('No sound: ' + error.message));
     return sound;
+  }
+
+  function postHeld(sound) {
+    const chunk = sound.held.slice(0, sound.heldSamples);
+    sound.heldSamples = 0;
+    if (sound.node) sound.node.port.postMessage(chunk, [chunk.buffer]);
+    else sound.pending.push(chunk);
   }
 
   function heard(sound, message) {
@@ -244,15 +253,24 @@
   }
 
   // Samples from the machine (16-bit stereo); returns the frames queued ahead of the output.
+  // They go to the worklet in pieces of AUDIO_PIECE_MS or more (every second frame of the
+  // machine's): each message wakes the worklet's thread, and half as many cost the browser
+  // less; the machine's cushion (120 ms) counts the samples held here as queued.
   function queueAudio(heap16, at, frames) {
     const sound = audio;
     if (!sound) return 0;
     if (frames > 0) {
-      const chunk = new Float32Array(frames * 2);
-      for (let i = 0; i < frames * 2; i++) chunk[i] = heap16[at + i] / 32768;
-      if (sound.node) sound.node.port.postMessage(chunk, [chunk.buffer]);
-      else sound.pending.push(chunk);
+      const samples = frames * 2;
+      if (sound.held.length < sound.heldSamples + samples) {
+        const larger = new Float32Array(Math.max(sound.heldSamples + samples, 2 * sound.pieceSamples));
+        larger.set(sound.held.subarray(0, sound.heldSamples));
+        sound.held = larger;
+      }
+      const held = sound.held, from = sound.heldSamples;
+      for (let i = 0; i < samples; i++) held[from + i] = heap16[at + i] / 32768;
+      sound.heldSamples += samples;
       sound.posted += frames;
+      if (sound.heldSamples >= sound.pieceSamples) postHeld(sound);
     }
     if (sound.startFrame === null) return sound.posted;
     const played = sound.context.currentTime * sound.context.sampleRate - sound.startFrame - sound.underrunFrames;
