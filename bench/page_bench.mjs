@@ -9,7 +9,9 @@
 //           of the page's size with a small area changed 70 times a second; the same with
 //           an AudioWorklet playing a tone fed from the main thread), each in a browser of
 //           its own. CPU_RUNS=N runs it N times (medians); PAGE_COMPARE=DIR measures a
-//           second build of the page beside the first (the same files, other flags).
+//           second build of the page beside the first (the same files, other flags);
+//           FLOOR_VARIANTS='hint=desynchronized timer=frame ...' measures the canvas-and-
+//           audio floor with each of those settings (bench/page_floor/floor.js) beside it.
 // Also the main thread's time in each of the program's wake-ups (a frame's work, the
 // Asyncify rewind and unwind included).
 // And a long run, not part of the default set: ten minutes of the menu with the music,
@@ -180,6 +182,7 @@ async function cpuRun(url, compareUrl, floorUrl) {
   pages.blank = await openPage(floorUrl);
   pages.canvas = await openPage(`${floorUrl}?draw=${size}`);
   pages.audio = await openPage(`${floorUrl}?draw=${size}&audio=1`);
+  for (const variant of floorVariants) pages[variant] = await openPage(`${floorUrl}?draw=${size}&audio=1&${variant}`);
   const window_ = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', kovapply, '--window'],
                         { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore', detached: true });
   await pause(5000);  // all past their start, the program on the menu with the music
@@ -218,6 +221,8 @@ function wakeUps(times, elapsed) {
            share: times.reduce((a, b) => a + b, 0) / elapsed / 10 };
 }
 
+const floorVariants = (process.env.FLOOR_VARIANTS || '').split(/\s+/).filter(Boolean);
+
 async function cpu(url) {
   const runs = Number(process.env.CPU_RUNS || 1);
   const floor = serve(path.join(here, 'page_floor'));
@@ -225,6 +230,7 @@ async function cpu(url) {
   const names = { page: 'the page', compare: 'the page compared', native: 'the native window',
                   display: 'the native window with its X server', blank: 'floor: a blank page',
                   canvas: 'floor: the canvas', audio: 'floor: the canvas and the AudioWorklet' };
+  for (const variant of floorVariants) names[variant] = `floor: canvas and audio, ${variant}`;
   const results = [];
   try {
     const floorUrl = await floor.url, compareUrl = compare && await compare.url;
@@ -250,7 +256,8 @@ async function cpu(url) {
   }
   // Medians over the runs; the line bench/rows/60-page.sh reads.
   const m = (name) => median(results.map((r) => r.shares[name]?.all ?? NaN));
-  const figures = Object.keys(names).filter((name) => results[0].shares[name]).map((name) => `${name}=${m(name).toFixed(2)}`);
+  const figures = Object.keys(names).filter((name) => results[0].shares[name] && !floorVariants.includes(name))
+    .map((name) => `${name}=${m(name).toFixed(2)}`);
   console.log(`cpu: the page ${m('page').toFixed(2)} % of a core, the native window ${m('native').toFixed(2)} %: ` +
               `${(m('page') / m('native')).toFixed(2)} x; the floor with canvas and audio ${m('audio').toFixed(2)} %: ` +
               `${(m('audio') / m('native')).toFixed(2)} x the native window; the page above that floor ` +
