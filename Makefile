@@ -93,7 +93,9 @@ bench: test-deps web
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null
 	@ninja -C build/bench -j $(JOBS)
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)
-	@KOV_PAGE=$(abspath $(WEB)) KOV_NODE_MODULES=$(abspath $(NODE_MODULES)) bench/run.sh build/bench
+	@$(EMSCRIPTEN_ENV) ninja -C $(WEB_BUILD) synthesis_minute
+	@KOV_PAGE=$(abspath $(WEB)) KOV_NODE_MODULES=$(abspath $(NODE_MODULES)) \
+	  KOV_WASM_SYNTHESIS=$(abspath $(WEB_BUILD))/bench/synthesis_minute.js bench/run.sh build/bench
 
 page-soak: web test-deps
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)

@@ -14,6 +14,16 @@ if [ "$bench_phase" = start ]; then
   return
 fi
 
+wasm=${KOV_WASM_SYNTHESIS:-}
+if [ -f "$wasm" ] && have node; then
+  native_ms=$("$bench_build/bench/synthesis_minute" | sed -nE 's/.* in ([0-9.]+) ms.*/\1/p')
+  wasm_ms=$(node "$wasm" | sed -nE 's/.* in ([0-9.]+) ms.*/\1/p')
+  row "the page's synthesis: a minute of tune 1 at 44.1 kHz (Nuked), as WebAssembly under node against the same program native (\`synthesis_minute\`)" \
+    "" "$(num "$wasm_ms" 0) ms against $(num "$native_ms" 0) ms: $(num "$wasm_ms / $native_ms" 2) x" ""
+else
+  missing_row "the page's synthesis against native" "" "no WebAssembly build of synthesis_minute (KOV_WASM_SYNTHESIS)"
+fi
+
 if ! page_ready; then
   why=${missing_tool:+no $missing_tool}
   why=${why:-no page or no puppeteer-core (KOV_PAGE, KOV_NODE_MODULES: make bench sets them)}
