@@ -9,6 +9,7 @@
 # and dosbox installed)
 set -euo pipefail
 build=$(cd "${1:-build/bench}" && pwd)
+bench_dir=$(cd "$(dirname "$0")" && pwd)
 runs=${2:-3}
 seconds=${SECONDS_MEASURED:-30}
 run_dir=$(mktemp -d)
@@ -31,6 +32,7 @@ cat > "$run_dir/measure.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
 build=$1 run_dir=$2 seconds=$3
+source "$4"
 cd "$run_dir"
 SDL_AUDIODRIVER=dummy "$build/host/kovapply" --window > /dev/null 2>&1 &
 music=$!
@@ -41,8 +43,6 @@ adplay=$!
 SDL_AUDIODRIVER=dummy dosbox -conf "$run_dir/dosbox.conf" > /dev/null 2>&1 &
 dosbox=$!
 sleep 6  # past the start sequence, onto the menu
-# CPU nanoseconds of every thread of a process (a thread that ended is not counted).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }
 declare -A before
 for p in $music $silent $adplay $dosbox; do before[$p]=$(cpu_ns "$p"); done
 t0=$(date +%s.%N)
@@ -56,5 +56,5 @@ echo "window+music $m %  adplay $a %  window, music off $s %  dosbox $d %  |  mu
 INNER
 chmod +x "$run_dir/measure.sh"
 for run in $(seq "$runs"); do
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$run_dir/measure.sh" "$build" "$run_dir" "$seconds"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$run_dir/measure.sh" "$build" "$run_dir" "$seconds" "$bench_dir/cpu_share.sh"
 done
