@@ -227,4 +227,10 @@ bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& erro
   return ParseDropfile(path, text, dropfile, error);
 }
 
+std::string TimeLeftText(int seconds_left) {
+  const int minutes = seconds_left / 60;
+  if (minutes == 0) return std::to_string(seconds_left) + (seconds_left == 1 ? " second left" : " seconds left");
+  return std::to_string(minutes) + (minutes == 1 ? " minute left" : " minutes left");
+}
+
 }  // namespace host

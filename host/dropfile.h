@@ -38,4 +38,7 @@ bool ParseDropfile(std::string_view file_name, std::string_view text, Dropfile& 
 // Reads and parses the dropfile at path (the board's, given on the command line).
 bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& error);
 
+// The caller's time left as the board's log says it: whole minutes, the seconds under one.
+std::string TimeLeftText(int seconds_left);
+
 }  // namespace host

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     std::string who = dropfile.handle.empty() ? "a caller" : dropfile.handle;
     if (!dropfile.real_name.empty() && dropfile.real_name != dropfile.handle) who += " (" + dropfile.real_name + ")";
     host::CallLog(who + " in the door" +
-                  (dropfile.seconds_left > 0 ? ", " + std::to_string(dropfile.seconds_left / 60) + " minutes left" : ""));
+                  (dropfile.seconds_left > 0 ? ", " + host::TimeLeftText(dropfile.seconds_left) : ""));
   }
   if (!host::CheckEndDumps(options, error)) fail(error);
   front_end = ChooseFrontEnd(options, std::move(script), error);

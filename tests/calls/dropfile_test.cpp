@@ -112,6 +112,12 @@ TEST(Dropfile, RefusesWhatCannotBeRight) {
   }
 }
 
+TEST(Dropfile, TimeLeftInTheLogIsWholeMinutesOrTheSecondsUnderOne) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {1, "1 second left"}, {40, "40 seconds left"}, {60, "1 minute left"}, {119, "1 minute left"}, {1990, "33 minutes left"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(host::TimeLeftText(seconds), text) << seconds;
+}
+
 TEST(Dropfile, NamesAreShortPrintableText) {
   Dropfile drop;
   std::string error;
