@@ -37,8 +37,9 @@ void WriteDump(TokenKind kind, const std::string& path) {
 bool CheckEndDumps(const HostOptions& options, std::string& error) {
   for (const EndDump& dump : kEndDumps) {
     const std::string& path = options.*dump.path;
+    errno = 0;
     if (!path.empty() && !WriteFile(path, "")) {
-      error = "cannot write " + path;
+      error = CannotWrite(path, errno);
       return false;
     }
   }

@@ -162,8 +162,9 @@ int main(int argc, char** argv) {
   device::AttachHost(front_end.get());
   device::AddExitStep(FinishFrontEnd);  // runs before the call's own end
   device::AddExitStep(WriteEndDumps);   // what the display showed when the run ended, before that
+  errno = 0;
   if (!options.wav_path.empty() && !host::StartWavCapture(options.wav_path))
-    fail("cannot write " + options.wav_path);
+    fail(host::CannotWrite(options.wav_path, errno));
   device::SetProgramArguments(options.program_arguments);
   shell::RunProgram();
 }

@@ -57,7 +57,9 @@ TEST(MenuRun, BadScriptsAndOptionsStopBeforeTheRun) {
       {{"--keys", "\"open"}, "unterminated"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--max-frames", "0"}, "--max-frames"},
-      {{"--dump-text", "/nonexistent-dir/x.txt"}, "cannot write"},
+      {{"--dump-text", "/nonexistent-dir/x.txt"}, "cannot write /nonexistent-dir/x.txt: No such file or directory"},
+      {{"--screenshot", "/nonexistent-dir/x.png"}, "cannot write /nonexistent-dir/x.png: No such file or directory"},
+      {{"--wav", "/nonexistent-dir/x.wav"}, "cannot write /nonexistent-dir/x.wav: No such file or directory"},
   };
   for (const Case& c : cases) {
     const auto result = RunHeadless(c.arguments, dir);
