@@ -187,6 +187,12 @@ Result Write(uint16_t handle, const void* buffer, uint16_t count) {
   const int fd = HostFd(handle);
   if (fd < 0) return {6, 0};
   if (write_protected[handle]) return {150, 0};
+  if (count == 0) {
+    // As on DOS, a write of no bytes cuts the file off at its position.
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0 || ::ftruncate(fd, position) != 0) return {ErrorFromErrno(errno), 0};
+    return {0, 0};
+  }
   size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, count - done);
@@ -231,6 +237,10 @@ uint16_t Rename(const char* from, const char* to) {
 }
 
 void SetPlacedObserver(PlacedObserver observer) { placed_observer = observer; }
+
+void TellPlaced(const char* name) {
+  if (placed_observer) placed_observer(name);
+}
 
 bool FileExists(const char* name) {
   struct stat info {};

@@ -40,7 +40,9 @@ Result GetAttributes(const char* name);
 // existing file model, so that a file replaced by a rename keeps them.
 uint16_t MatchPermissions(uint16_t handle, const char* model);
 Result Read(uint16_t handle, void* buffer, uint16_t count);       // AH=3Fh
-Result Write(uint16_t handle, const void* buffer, uint16_t count);  // AH=40h; fewer bytes when the disk is full
+// AH=40h; fewer bytes when the disk is full. As on DOS, a count of 0 truncates the file at
+// its position.
+Result Write(uint16_t handle, const void* buffer, uint16_t count);
 uint16_t Close(uint16_t handle);                                  // AH=3Eh
 uint16_t Commit(uint16_t handle);                                 // AH=68h: flush to disk
 uint16_t Delete(const char* name);                                // AH=41h
@@ -51,6 +53,8 @@ uint16_t Rename(const char* from, const char* to);
 // last step), so that the host can pass the saved file on. None by default.
 using PlacedObserver = void (*)(const char* name);
 void SetPlacedObserver(PlacedObserver observer);
+// Tells the observer that a save wrote a whole file in place under name, without a rename.
+void TellPlaced(const char* name);
 bool FileExists(const char* name);
 
 constexpr uint16_t kReadOnlyAttribute = 0x01;

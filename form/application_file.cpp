@@ -22,6 +22,7 @@ constexpr const char kApplicationFileName[] = "APPLY.KOV";
 constexpr int kTemporaryNames = 256;
 char temporary_file_name[] = "APPLY.$00";
 constexpr uint16_t kNoHandle = 0;
+constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kShortRead = 100;
 constexpr uint16_t kShortWrite = 101;
 constexpr uint16_t kFileNotOpen = 103;
@@ -30,6 +31,9 @@ uint16_t file_handle = kNoHandle;  // the open APPLY.KOV, or the save's new file
 
 enum class NewFile { kNone, kUnnamed, kNamed };
 NewFile new_file = NewFile::kNone;
+// The directory takes no new file or no rename (no write permission, or a sticky one and
+// APPLY.KOV somebody else's) while APPLY.KOV itself may be written: the save writes over it.
+bool save_in_place = false;
 
 // Every file operation below does nothing while an earlier I/O result is pending, as the
 // runtime's file calls do; the first failure is the one CheckIO reports.
@@ -153,12 +157,33 @@ void ReplaceApplicationFile() {
     device::AddExitStep(RemoveTemporaryFile);
   }
   if (const uint16_t error = dos::Rename(temporary_file_name, kApplicationFileName)) {
-    device::SetIOResult(error);
+    if (error == kAccessDenied) save_in_place = true;
+    else device::SetIOResult(error);
     return;
   }
   // The handle now names APPLY.KOV and stays open, as the loaded file's did.
   new_file = NewFile::kNone;
   device::RemoveExitStep(RemoveTemporaryFile);
+}
+
+// The record is written over the old one from position 0 and only then is the file cut to
+// one record, so that it is never shorter than a whole record; the file keeps its owner,
+// permissions and links, as DOS would write it.
+void SaveInPlace() {
+  save_in_place = false;
+  if (Pending()) return;
+  const dos::Result opened = dos::Open(kApplicationFileName, dos::Access::kWrite);
+  if (opened.error != 0) {
+    device::SetIOResult(opened.error);
+    return;
+  }
+  file_handle = opened.value;
+  WriteRecord();
+  if (!Pending()) {
+    if (const dos::Result cut = dos::Write(file_handle, nullptr, 0); cut.error != 0) device::SetIOResult(cut.error);
+  }
+  FlushRecord();
+  if (!Pending()) dos::TellPlaced(kApplicationFileName);
 }
 
 }  // namespace
@@ -180,6 +205,7 @@ void LoadApplication() {
 
 void CreateApplicationFile() {
   ReleaseHandle();
+  save_in_place = false;
   if (Pending()) return;
   if (const uint16_t refusal = RefuseReplacing()) {
     device::SetIOResult(refusal);
@@ -187,7 +213,9 @@ void CreateApplicationFile() {
   }
   RemoveLeftovers();
   if (const uint16_t error = CreateNewFile()) {
-    device::SetIOResult(error);
+    // RefuseReplacing found any existing APPLY.KOV writable.
+    if (error == kAccessDenied && dos::FileExists(kApplicationFileName)) save_in_place = true;
+    else device::SetIOResult(error);
     return;
   }
   // The new file keeps the old one's permissions: an application holds addresses and
@@ -196,10 +224,13 @@ void CreateApplicationFile() {
 }
 
 void SaveApplication() {
-  WriteRecord();
-  FlushRecord();
-  ReplaceApplicationFile();
-  RemoveTemporaryFile();  // after a failure; a rename that succeeded left nothing to remove
+  if (!save_in_place) {
+    WriteRecord();
+    FlushRecord();
+    ReplaceApplicationFile();
+    RemoveTemporaryFile();  // after a failure or a refused rename; a rename that succeeded left nothing
+  }
+  if (save_in_place) SaveInPlace();
   device::CheckIO();
 }
 

@@ -1,5 +1,6 @@
-// Saves that fail: the earlier APPLY.KOV stays as it was, no temporary file is left,
-// and the program ends after the saved notice with the failed step's code.
+// Saves that fail: the earlier APPLY.KOV stays as it was, no temporary file is left, and
+// the program ends after the saved notice with the failed step's code; and saves that a
+// guarded directory would stop, written over the file in place.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -47,40 +48,84 @@ TEST(SaveFault, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
 }
 
-// Root writes through mode bits; the immutable flag refuses even root, on the file itself
-// or on its directory.
+// Root writes through mode bits; the immutable flag refuses even root. On the file, the
+// save is refused; on its directory, the file is written over in place.
 class Immutable : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Immutable, SaveIsRefused) {
+TEST_P(Immutable, FileIsRefusedDirectoryWrittenInPlace) {
   if (!RunningAsRoot()) GTEST_SKIP() << "setting the immutable flag needs root";
   const std::string dir = MakeTempDirectory(std::string("save-immutable-") + GetParam());
   const std::string file = dir + "/APPLY.KOV";
   WriteBytes(file, kEarlier);
-  const std::string target = std::string(GetParam()) == "file" ? file : dir;
+  const bool on_file = std::string(GetParam()) == "file";
+  const std::string target = on_file ? file : dir;
   if (std::system(("chattr +i '" + target + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "this file system has no immutable flag";
   const auto run = RunLimited(SaveArguments(), dir, {});
   EXPECT_EQ(std::system(("chattr -i '" + target + "'").c_str()), 0);
-  ExpectRunTimeError(run, 5);
-  EXPECT_EQ(ReadBytes(file), kEarlier);
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
+  if (on_file) {
+    ExpectRunTimeError(run, 5);
+    EXPECT_EQ(ReadBytes(file), kEarlier);
+  } else {
+    EXPECT_EQ(run.exit_code, 0) << run.standard_output;
+    EXPECT_EQ(TextAt(ReadBytes(file), "Handle"), "Zed Kool");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Immutable, ::testing::Values("file", "directory"));
 
-TEST(SaveFault, ReadOnlyDirectory) {
-  const std::string dir = MakeTempDirectory("save-read-only-directory");
+// A directory that takes no new file or no rename, while APPLY.KOV itself may be written:
+// the save writes over the file in place (cut to one record), as DOS would, instead of
+// losing the form. Without a file to write over, the save fails as creating it would.
+struct GuardedDirectory {
+  const char* name;
+  mode_t directory_mode;
+  bool file_is_the_run_users;
+  size_t earlier_size;  // 0: no APPLY.KOV
+};
+
+void PrintTo(const GuardedDirectory& c, std::ostream* out) { *out << c.name; }
+
+class GuardedDirectories : public ::testing::TestWithParam<GuardedDirectory> {};
+
+TEST_P(GuardedDirectories, SaveWritesOverAWritableFile) {
+  const GuardedDirectory& c = GetParam();
+  const std::string dir = MakeTempDirectory(std::string("save-guarded-") + c.name);
   const std::string file = dir + "/APPLY.KOV";
-  WriteBytes(file, kEarlier);
-  GiveToRunUser(file);
-  GiveToRunUser(dir);
-  ::chmod(dir.c_str(), 0555);
+  std::vector<uint8_t> earlier = kEarlier;
+  earlier.resize(c.earlier_size, 0xEE);
+  if (c.earlier_size > 0) {
+    WriteBytes(file, earlier);
+    ::chmod(file.c_str(), 0666);
+    if (c.file_is_the_run_users) GiveToRunUser(file);
+  }
+  if (c.directory_mode != 01777) GiveToRunUser(dir);
+  ::chmod(dir.c_str(), c.directory_mode);
   RUN_UNPRIVILEGED(run, dir);
   ::chmod(dir.c_str(), 0755);
-  ExpectRunTimeError(run, 5);
-  EXPECT_EQ(ReadBytes(file), kEarlier);
+  if (c.earlier_size == 0) {
+    ExpectRunTimeError(run, 5);
+    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{});
+    return;
+  }
+  EXPECT_EQ(run.exit_code, 0) << run.standard_output;
+  const std::vector<uint8_t> saved = ReadBytes(file);
+  ASSERT_EQ(saved.size(), kRecordSize);
+  EXPECT_EQ(TextAt(saved, "Handle"), "Zed Kool");
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedDirectories,
+    ::testing::Values(GuardedDirectory{"read_only", 0555, true, kRecordSize},
+                      GuardedDirectory{"read_only_two_records", 0555, true, 2 * kRecordSize},
+                      GuardedDirectory{"sticky_somebody_elses_file", 01777, false, kRecordSize},
+                      GuardedDirectory{"read_only_no_file", 0555, true, 0}),
+    [](const ::testing::TestParamInfo<GuardedDirectory>& info) { return std::string(info.param.name); });
 
 TEST(SaveFault, DirectoryNamedLikeTheFile) {
   const std::string dir = MakeTempDirectory("save-directory");
