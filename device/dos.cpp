@@ -166,6 +166,10 @@ uint16_t MatchPermissions(uint16_t handle, const char* model) {
   struct stat info {};
   if (!ValidName(model) || ::stat(model, &info) != 0) return 0;  // nothing to match
   if (::geteuid() == 0 && ::fchown(fd, info.st_uid, info.st_gid) != 0) return ErrorFromErrno(errno);
+  // Anyone may give their file a group they belong to: the group that shared the old file
+  // (a board's, say) keeps reading the new one. Where the user is not in it, the file
+  // stays in the user's own group, as a new file would be.
+  if (::geteuid() != 0 && info.st_gid != ::getegid()) (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
   return ::fchmod(fd, info.st_mode & 07777) == 0 ? 0 : ErrorFromErrno(errno);
 }
 

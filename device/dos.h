@@ -36,8 +36,9 @@ uint16_t Lock(uint16_t handle);
 // AX=4300h: the file's attributes: 01h read-only (no write permission for anyone), 10h a
 // directory; error 2 when there is no such file.
 Result GetAttributes(const char* name);
-// Host extension: gives the open file the permissions (and, for root, the owner) of the
-// existing file model, so that a file replaced by a rename keeps them.
+// Host extension: gives the open file the permissions, the group where the user is in it,
+// and for root the owner of the existing file model, so that a file replaced by a rename
+// keeps them.
 uint16_t MatchPermissions(uint16_t handle, const char* model);
 Result Read(uint16_t handle, void* buffer, uint16_t count);       // AH=3Fh
 // AH=40h; fewer bytes when the disk is full. As on DOS, a count of 0 truncates the file at

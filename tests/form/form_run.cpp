@@ -126,6 +126,18 @@ void GiveToRunUser(const std::string& path) {
   if (RunningAsRoot() && ::chown(path.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown " + path);
 }
 
+int64_t ExtraGroupOfRunUser() {
+  if (RunningAsRoot()) {
+    const group* users = getgrnam("users");
+    return users && users->gr_gid != kNobody ? users->gr_gid : -1;
+  }
+  gid_t groups[64];
+  const int count = getgroups(64, groups);
+  for (int i = 0; i < count; ++i)
+    if (groups[i] != getegid()) return groups[i];
+  return -1;
+}
+
 testing_support::RunResult RunLimited(const std::vector<std::string>& arguments, const std::string& directory,
                                       const ChildLimits& limits) {
   int out_pipe[2], err_pipe[2];
@@ -145,7 +157,9 @@ testing_support::RunResult RunLimited(const std::vector<std::string>& arguments,
     const int binary = open(KOVAPPLY_BINARY, O_PATH | O_CLOEXEC);
     if (binary < 0) _exit(127);
     const bool drop = limits.unprivileged && RunningAsRoot();
-    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+    const gid_t extra = static_cast<gid_t>(limits.extra_group);
+    const size_t extras = limits.extra_group >= 0 ? 1 : 0;
+    if (drop && (setgroups(extras, &extra) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
       _exit(kCannotDropPrivileges);
     std::vector<const char*> argv = {KOVAPPLY_BINARY, "--headless"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());

@@ -68,6 +68,7 @@ std::vector<std::string> DirectoryEntries(const std::string& directory);
 struct ChildLimits {
   int64_t file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 for none
   bool unprivileged = false;     // as root: run as nobody, so that mode bits count
+  int64_t extra_group = -1;      // unprivileged: a group the run user is also in, -1 for none
 };
 constexpr int kCannotDropPrivileges = 126;
 // Runs kovapply --headless with arguments in directory under the limits. Output comes
@@ -77,5 +78,7 @@ testing_support::RunResult RunLimited(const std::vector<std::string>& arguments,
 // The user an unprivileged run uses (nobody when the tests run as root, else ourselves).
 bool RunningAsRoot();
 void GiveToRunUser(const std::string& path);
+// A group the run user can be in besides its own (as root: users; else one of ours), -1 for none.
+int64_t ExtraGroupOfRunUser();
 
 }  // namespace form_tests

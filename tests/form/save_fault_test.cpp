@@ -1,6 +1,6 @@
 // Saves that fail: the earlier APPLY.KOV stays as it was, no temporary file is left, and
 // the program ends after the saved notice with the failed step's code; and saves that a
-// guarded directory would stop, written over the file in place.
+// guarded directory would stop, written over the file in place; a shared file's group kept.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -126,6 +126,28 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardedDirectory{"sticky_somebody_elses_file", 01777, false, kRecordSize},
                       GuardedDirectory{"read_only_no_file", 0555, true, 0}),
     [](const ::testing::TestParamInfo<GuardedDirectory>& info) { return std::string(info.param.name); });
+
+// A file shared through its group (a board's): the new file is put in that group when the
+// user is in it, so the group still reads the application; a user outside it cannot.
+TEST(SharedFile, KeepsItsGroupForAMember) {
+  const int64_t group = ExtraGroupOfRunUser();
+  if (group < 0) GTEST_SKIP() << "the run user is in no group besides its own";
+  const std::string dir = MakeTempDirectory("save-shared-group");
+  const std::string file = dir + "/APPLY.KOV";
+  WriteBytes(file, kEarlier);
+  GiveToRunUser(dir);
+  GiveToRunUser(file);
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(group)), 0);
+  ::chmod(file.c_str(), 0660);
+  const auto run = RunLimited(SaveArguments(), dir, {.unprivileged = true, .extra_group = group});
+  if (run.exit_code == kCannotDropPrivileges) GTEST_SKIP() << "cannot run kovapply as an unprivileged user";
+  EXPECT_EQ(run.exit_code, 0) << run.standard_output;
+  EXPECT_EQ(TextAt(ReadBytes(file), "Handle"), "Zed Kool");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_gid, static_cast<gid_t>(group));
+  EXPECT_EQ(info.st_mode & 0777, 0660u);
+}
 
 TEST(SaveFault, DirectoryNamedLikeTheFile) {
   const std::string dir = MakeTempDirectory("save-directory");
