@@ -181,6 +181,10 @@ class Terminal final : public FrontEnd {
       return false;
     }
     modes_saved = true;
+    // The log of kept applications (an SSH ForceCommand's caller, a door at the board's
+    // console) must not land on the screen the program draws: where standard error is this
+    // terminal, it goes to syslog.
+    if (KeepsApplications(options_)) KeepLogFromCaller(STDOUT_FILENO);
     // A terminal here at a modem's pace (--baud): its output goes as a caller's does, the
     // frames coalescing while the last one is still on its way.
     if (options_.baud > 0) {

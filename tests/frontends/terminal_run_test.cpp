@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -411,6 +413,32 @@ TEST(TerminalRun, ALoneEscActsAndBurstsOfKeysArriveWhole) {
   EXPECT_EQ(record.substr(390, 41), "\x28" + plans);
   EXPECT_EQ(record.substr(471, 8), "\x07" "Because");
   EXPECT_EQ(record[521], 'y');
+  close(t.master);
+}
+
+// With an inbox on a terminal that is also standard error (an SSH ForceCommand), the
+// line for the board's log goes to syslog, not into the screen; the record is delivered.
+TEST(TerminalRun, AnInboxLogStaysOffTheScreen) {
+  const std::string directory = testing_support::MakeTempDirectory("terminal_inbox");
+  const std::string inbox = directory + "/inbox";
+  ASSERT_EQ(mkdir(inbox.c_str(), 0700), 0);
+  const std::string option = "--inbox=" + inbox;
+  Terminal t = Start(directory, CookedModes(), option.c_str());
+  ASSERT_GT(t.child, 0);
+  t.Read(std::chrono::milliseconds(10000), "HELP ME!");
+  t.Read(std::chrono::milliseconds(300));
+  const auto type = [&](const std::string& bytes) {
+    ASSERT_EQ(write(t.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  };
+  type("\r");
+  t.Read(std::chrono::milliseconds(5000), "Handle:");
+  t.Read(std::chrono::milliseconds(300));
+  type("Zed Kool\r\r\r\r\r\r\r\r\rnnPlans\rBecause\ry x\x1b[B\x1b[B\x1b[B\x1b[B\r");
+  EXPECT_EQ(t.Wait(), 0);
+  size_t kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(inbox)) kept += entry.file_size() == 522;
+  EXPECT_EQ(kept, 1u);
+  EXPECT_EQ(t.output.find("kept"), std::string::npos) << "the log line reached the screen";
   close(t.master);
 }
 
