@@ -106,6 +106,19 @@ Result Open(const char* name, Access access) {
   return Adopt(fd, protected_disk);
 }
 
+Result OpenToWriteOver(const char* name) {
+  if (!ValidName(name)) return {3, 0};
+  const int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return {errno == ELOOP || errno == ENXIO ? uint16_t{5} : ErrorFromErrno(errno), 0};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || (info.st_mode & 0222) == 0) {
+    ::close(fd);
+    return {5, 0};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Adopt(fd);
+}
+
 void AllowUnnamedFiles(bool allowed) { unnamed_files_allowed = allowed; }
 
 Result CreateUnnamed() {

@@ -20,6 +20,10 @@ enum class Access : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 // AH=3Dh. As on DOS, a file with the read-only attribute is not opened for writing (5),
 // and a file on a write-protected disk is: its writes fail with 150.
 Result Open(const char* name, Access access);
+// Host extension for a save that must write over the file in place: opens it for writing
+// only where it is a plain file of this one name (no symbolic link, no other hard link), so
+// a link somebody put in a shared directory never leads the write into another file (5).
+Result OpenToWriteOver(const char* name);
 Result CreateNew(const char* name);  // AH=5Bh: fails with 80 (file exists) when the name is taken
 // Host extension for saves that leave nothing behind: a new, empty file in the current
 // directory that has no name (the host's O_TMPFILE), locked (see Lock) from the start, so

@@ -167,12 +167,12 @@ void ReplaceApplicationFile() {
 }
 
 // The record is written over the old one from position 0 and only then is the file cut to
-// one record, so that it is never shorter than a whole record; the file keeps its owner,
-// permissions and links, as DOS would write it.
+// one record, so that it is never shorter than a whole record; the file keeps its owner and
+// permissions, as DOS would write it. A link in APPLY.KOV's place is not written through.
 void SaveInPlace() {
   save_in_place = false;
   if (Pending()) return;
-  const dos::Result opened = dos::Open(kApplicationFileName, dos::Access::kWrite);
+  const dos::Result opened = dos::OpenToWriteOver(kApplicationFileName);
   if (opened.error != 0) {
     device::SetIOResult(opened.error);
     return;

@@ -77,36 +77,50 @@ INSTANTIATE_TEST_SUITE_P(Targets, Immutable, ::testing::Values("file", "director
 
 // A directory that takes no new file or no rename, while APPLY.KOV itself may be written:
 // the save writes over the file in place (cut to one record), as DOS would, instead of
-// losing the form. Without a file to write over, the save fails as creating it would.
+// losing the form. Without a file to write over, the save fails as creating it would; a
+// link in the file's place (somebody else's, in a shared directory) is not written through.
+enum class InPlace { kFile, kNoFile, kSymbolicLink, kHardLink };
+
 struct GuardedDirectory {
   const char* name;
   mode_t directory_mode;
   bool file_is_the_run_users;
-  size_t earlier_size;  // 0: no APPLY.KOV
+  size_t earlier_size;
+  InPlace in_place = InPlace::kFile;
 };
 
 void PrintTo(const GuardedDirectory& c, std::ostream* out) { *out << c.name; }
 
 class GuardedDirectories : public ::testing::TestWithParam<GuardedDirectory> {};
 
-TEST_P(GuardedDirectories, SaveWritesOverAWritableFile) {
+TEST_P(GuardedDirectories, SaveWritesOverAWritableFileOnly) {
   const GuardedDirectory& c = GetParam();
   const std::string dir = MakeTempDirectory(std::string("save-guarded-") + c.name);
   const std::string file = dir + "/APPLY.KOV";
+  // A link leads to the run user's own file elsewhere, which must stay as it was.
+  const std::string elsewhere_dir = MakeTempDirectory(std::string("save-guarded-target-") + c.name);
+  const std::string elsewhere = elsewhere_dir + "/mine";
+  GiveToRunUser(elsewhere_dir);
+  const std::string written = c.in_place == InPlace::kFile ? file : elsewhere;
   std::vector<uint8_t> earlier = kEarlier;
   earlier.resize(c.earlier_size, 0xEE);
-  if (c.earlier_size > 0) {
-    WriteBytes(file, earlier);
-    ::chmod(file.c_str(), 0666);
-    if (c.file_is_the_run_users) GiveToRunUser(file);
+  if (c.in_place != InPlace::kNoFile) {
+    WriteBytes(written, earlier);
+    ::chmod(written.c_str(), 0666);
+    if (c.file_is_the_run_users) GiveToRunUser(written);
   }
+  if (c.in_place == InPlace::kSymbolicLink) std::filesystem::create_symlink(elsewhere, file);
+  if (c.in_place == InPlace::kHardLink) std::filesystem::create_hard_link(elsewhere, file);
   if (c.directory_mode != 01777) GiveToRunUser(dir);
   ::chmod(dir.c_str(), c.directory_mode);
   RUN_UNPRIVILEGED(run, dir);
   ::chmod(dir.c_str(), 0755);
-  if (c.earlier_size == 0) {
+  if (c.in_place != InPlace::kFile) {
     ExpectRunTimeError(run, 5);
-    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{});
+    if (c.in_place != InPlace::kNoFile) {
+      EXPECT_EQ(ReadBytes(elsewhere), earlier);
+    }
+    EXPECT_EQ(DirectoryEntries(dir).size(), c.in_place == InPlace::kNoFile ? 0u : 1u);
     return;
   }
   EXPECT_EQ(run.exit_code, 0) << run.standard_output;
@@ -124,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GuardedDirectory{"read_only", 0555, true, kRecordSize},
                       GuardedDirectory{"read_only_two_records", 0555, true, 2 * kRecordSize},
                       GuardedDirectory{"sticky_somebody_elses_file", 01777, false, kRecordSize},
-                      GuardedDirectory{"read_only_no_file", 0555, true, 0}),
+                      GuardedDirectory{"read_only_no_file", 0555, true, 0, InPlace::kNoFile},
+                      GuardedDirectory{"sticky_symbolic_link", 01777, true, kRecordSize, InPlace::kSymbolicLink},
+                      GuardedDirectory{"read_only_hard_link", 0555, true, kRecordSize, InPlace::kHardLink}),
     [](const ::testing::TestParamInfo<GuardedDirectory>& info) { return std::string(info.param.name); });
 
 // A file shared through its group (a board's): the new file is put in that group when the
