@@ -3,7 +3,8 @@
 // to the native run's for the same keys, and sent to the address the hosting site set (whose
 // refusal the applicant is told of); after a reload SHOW CURRENT APPLY shows it; the
 // download gives the same bytes; a file that is not whole records is refused; the music
-// reaches the AudioWorklet.
+// reaches the AudioWorklet. A browser that keeps nothing: the applicant is told, and the
+// download still gives the record.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -123,6 +124,44 @@ await withBrowser(async ({ open }) => {
                /1000 bytes.*not opened/);
   const after = await page.evaluate(async () => Array.from(await window.kovapply.storedRecord()));
   assert.ok(Buffer.from(after).equals(nativeRecord), 'the refused file changed the stored record');
+
+  // A browser that keeps nothing (no IndexedDB, as in some private modes) and a site that
+  // refuses the record: the applicant is told both, never that it is kept, and the
+  // download still gives the record.
+  const bare = await open('', undefined, async (p) => {
+    await hostPage(p);
+    await p.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  });
+  await until(bare, () => window.kovapply.state === 'waiting');
+  await bare.mouse.click(300, 300);
+  await until(bare, () => window.kovapply.dump('text').includes('APPLY F0R'));
+  await enter(bare);
+  await until(bare, () => window.kovapply.dump('text').includes('Everything Correct'));
+  await pause(300);
+  for (let field = 0; field < 9; field++) await answer(bare, 'a');
+  for (const no of ['n', 'n']) {
+    await holdKey(bare, 'KeyN', no);
+    await pause(60);
+  }
+  await answer(bare, 'p');
+  await answer(bare, 'w');
+  await holdKey(bare, 'KeyY', 'y');
+  await until(bare, () => window.kovapply.dump('text').includes('S0 Y0UR D0N'));
+  await holdKey(bare, 'Space', ' ');
+  const refused = await until(bare, () => window.kovapply.messages.find((m) => m.includes('HTTP 500')));
+  assert.doesNotMatch(refused, /kept in this browser/);
+  const told = await bare.evaluate(() => window.kovapply.messages);
+  assert.ok(told.some((m) => /could not be kept in this browser/.test(m)), told.join('\n'));
+  const bareDownloads = tempDir('downloads-bare');
+  const bareClient = await bare.target().createCDPSession();
+  await bareClient.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: bareDownloads });
+  await bare.click('#download');
+  const bareRecord = path.join(bareDownloads, 'APPLY.KOV');
+  for (let i = 0; i < 100 && !fs.existsSync(bareRecord); i++) await pause(50);
+  const record = fs.readFileSync(bareRecord);
+  assert.equal(record.length, 522);
+  assert.equal(record.subarray(40, 42).toString('latin1'), '\x01a', 'the download is not the typed record');
+  fs.rmSync(bareDownloads, { recursive: true, force: true });
 }, ['--autoplay-policy=no-user-gesture-required'],
    [/Failed to load resource: the server responded with a status of 500/]);  // the site's refusal
 fs.rmSync(native, { recursive: true, force: true });

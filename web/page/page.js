@@ -360,21 +360,25 @@
   // place): kept in the browser's storage, and sent where the site asks.
   function recordSaved(bytes) {
     const copy = new Uint8Array(bytes);
-    storage.save(copy).then(
-      () => say('Your application is kept in this browser.'),
-      (error) => say('Your application could not be kept in this browser (' + reason(error) +
-                     '); the one kept before is still there. Download APPLY.KOV to keep this one.'));
-    if (postUrl) send(copy);
+    const kept = storage.save(copy).then(
+      () => { say('Your application is kept in this browser.'); return true; },
+      (error) => {
+        say('Your application could not be kept in this browser (' + reason(error) +
+            '). Download APPLY.KOV to keep it.');
+        return false;
+      });
+    if (postUrl) send(copy, kept);
   }
 
-  function send(bytes) {
+  // A refused send says where the application still is: in this browser only if it was kept.
+  function send(bytes, kept) {
+    const notSent = (why) => kept.then((inBrowser) =>
+      say(why + (inBrowser ? '; it is kept in this browser' : '') + '. Download APPLY.KOV and upload it yourself.'));
     fetch(postUrl, { method: 'POST', body: bytes, headers: { 'Content-Type': 'application/octet-stream' } })
       .then((response) => {
-        if (response.ok) say('Your application was sent to the group.');
-        else say('The group\'s site did not take your application (HTTP ' + response.status +
-                 '); it is kept in this browser. Download APPLY.KOV and upload it yourself.');
-      }, (error) => say('Your application could not be sent (' + reason(error) +
-                        '); it is kept in this browser. Download APPLY.KOV and upload it yourself.'));
+        if (response.ok) kept.then(() => say('Your application was sent to the group.'));
+        else notSent('The group\'s site did not take your application (HTTP ' + response.status + ')');
+      }, (error) => notSent('Your application could not be sent (' + reason(error) + ')'));
   }
 
   function readFile(name) {
