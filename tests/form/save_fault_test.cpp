@@ -143,6 +143,26 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardedDirectory{"read_only_hard_link", 0555, true, kRecordSize, InPlace::kHardLink}),
     [](const ::testing::TestParamInfo<GuardedDirectory>& info) { return std::string(info.param.name); });
 
+// A file mounted in APPLY.KOV's place (a container's volume of one file) cannot be renamed
+// over: the save writes into it in place, and the file behind the mount holds the record.
+TEST(MountedFile, IsWrittenInPlace) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "a bind mount needs root";
+  const std::string dir = MakeTempDirectory("save-mounted");
+  const std::string file = dir + "/APPLY.KOV";
+  const std::string behind = MakeTempDirectory("save-mounted-source") + "/volume.kov";
+  WriteBytes(behind, kEarlier);
+  WriteBytes(file, {});
+  if (std::system(("mount --bind '" + behind + "' '" + file + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "this machine allows no bind mount";
+  const auto run = RunLimited(SaveArguments(), dir, {});
+  EXPECT_EQ(std::system(("umount '" + file + "'").c_str()), 0);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_output;
+  const std::vector<uint8_t> saved = ReadBytes(behind);
+  ASSERT_EQ(saved.size(), kRecordSize);
+  EXPECT_EQ(TextAt(saved, "Handle"), "Zed Kool");
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"APPLY.KOV"});
+}
+
 // A file shared through its group (a board's): the new file is put in that group when the
 // user is in it, so the group still reads the application; a user outside it cannot.
 TEST(SharedFile, KeepsItsGroupForAMember) {
