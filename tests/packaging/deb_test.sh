@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make deb's package: its name, lintian, what it holds, and the installed programs. The
-# package is installed with apt-get where KOV_SYSTEM_INSTALL_TEST=1 says the machine may be
-# changed (CI, as root on a throwaway machine; it is removed again at the end), else it is
-# unpacked into a temporary folder with dpkg -x. A whole run of the installed kovapply must
+# package is unpacked into a temporary folder with dpkg -x; with KOV_SYSTEM_INSTALL_TEST=1,
+# as root on a machine that may be changed, it is installed with apt-get instead (and removed
+# again at the end). A whole run of the installed kovapply must
 # write the same dumps, record and sound as the build tree's, and kovread read it the same.
 #   deb_test.sh SOURCE_DIR DEB_BUILD_DIR KOVAPPLY KOVREAD VERSION JOBS
 set -euo pipefail
