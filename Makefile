@@ -10,6 +10,9 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 DEB_BUILD ?= build/deb
 PREFIX ?= /usr/local
+# How the release build and the test build are configured (make page reuses them for its tools).
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF
+TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON
 # The page: emcc's build tree and the page's files; the sources of AdPlug and libbinio it is
 # built from, and the browser tests' npm packages, cached beside them.
 WEB_BUILD ?= build/web-build
@@ -46,14 +49,14 @@ page: page-tools
 
 web: web-deps
 	@$(MAKE) --no-print-directory page TOOLS_BUILD=$(BUILD) \
-	  TOOLS_FLAGS="-DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF"
+	  TOOLS_FLAGS="$(RELEASE_FLAGS)"
 	@echo "The page is in $(WEB)/ (make serve-web serves it)"
 
 serve-web: web
 	@python3 web/serve.py $(WEB) $(PORT)
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(RELEASE_FLAGS) >/dev/null
 	@ninja -C $(BUILD) -j $(JOBS) kovapply kovread
 
 # Everything the install puts in place (the programs, man pages, icons, ...), for PREFIX,
@@ -81,16 +84,16 @@ run: build
 
 test: test-deps
 	@$(MAKE) --no-print-directory page TOOLS_BUILD=$(TEST_BUILD) WEB_BUILD=$(TEST_BUILD)-web/build \
-	  WEB=$(TEST_BUILD)-web/page TOOLS_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON"
+	  WEB=$(TEST_BUILD)-web/page TOOLS_FLAGS="$(TEST_FLAGS)"
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)
-	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON \
+	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_FLAGS) \
 	  -DKOV_WEB_PAGE=$(abspath $(TEST_BUILD))-web/page -DKOV_NODE_MODULES=$(abspath $(NODE_MODULES)) >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@JOBS=$(JOBS) scripts/fuzz.sh smoke
 
 bench: test-deps web
-	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_BENCH=ON >/dev/null
+	@cmake -S . -B build/bench -G Ninja $(RELEASE_FLAGS) -DKOV_BENCH=ON >/dev/null
 	@ninja -C build/bench -j $(JOBS)
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)
 	@$(EMSCRIPTEN_ENV) ninja -C $(WEB_BUILD) synthesis_minute
@@ -102,7 +105,7 @@ page-soak: web test-deps
 	@node bench/page_bench.mjs $(WEB) $(BUILD)/host/kovapply $(NODE_MODULES) soak
 
 soak: test-deps
-	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_FLAGS) >/dev/null
 	@scripts/soak.sh $(SEED) $(FRAMES)
 
 fuzz-long: test-deps
