@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 namespace host {
@@ -47,7 +46,6 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
     error = "DOOR32.SYS gives socket handle " + std::to_string(drop.socket_handle) + ", which is not an open socket";
     return false;
   }
-  std::signal(SIGPIPE, SIG_IGN);  // a caller gone is a hang-up, not the end of the process
   if (drop.ascii_only) {
     TellCaller(caller, socket, "Sorry, the KOV application needs ANSI graphics. Turn ANSI on and call again.");
     error = "the caller's client shows no ANSI (the dropfile says ASCII only): call refused";

@@ -214,7 +214,6 @@ class Terminal final : public FrontEnd {
 
   // The caller's end: negotiate, then the charset and colours its terminal type asks for.
   bool StartCall() {
-    std::signal(SIGPIPE, SIG_IGN);  // a caller gone is a hang-up
     const int in = options_.caller_fd >= 0 ? options_.caller_fd : STDIN_FILENO;
     const int out = options_.caller_fd >= 0 ? options_.caller_fd : STDOUT_FILENO;
     link_ = std::make_unique<CallerLink>();
