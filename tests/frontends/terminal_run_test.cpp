@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +42,11 @@ struct Terminal {
     for (int row = 0; row < testing_support::MiniTerminal::kHeight; ++row)
       if (screen.RowText(row).find(text) != std::string::npos) return true;
     return false;
+  }
+
+  // Types bytes as one write, as a terminal sends them; true when all went.
+  bool Type(const std::string& bytes) const {
+    return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   }
 
   // Reads what the program writes for a while, or until it has written wanted; answers
@@ -165,7 +169,7 @@ TEST_P(TerminalWayOut, GivesTheTerminalBack) {
     const size_t cut = key.size() > 1 && key[0] == '\x1b' ? 1 : key.size();
     for (const std::string& part : {key.substr(0, cut), key.substr(cut)}) {
       if (part.empty()) continue;
-      ASSERT_EQ(write(t.master, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+      ASSERT_TRUE(t.Type(part));
       t.Read(std::chrono::milliseconds(part.size() < key.size() ? 10 : 200));
     }
   }
@@ -280,7 +284,7 @@ TEST(TerminalRun, BaudPacesATerminalHereToo) {
   // 240 bytes a second at ten bits a byte, and the start screen has thousands waiting.
   EXPECT_LE(bytes, 240 * seconds + 100) << bytes << " bytes in " << seconds << " s";
   EXPECT_GE(bytes, 120 * seconds) << bytes << " bytes in " << seconds << " s";
-  ASSERT_EQ(write(t.master, "\x03", 1), 1);
+  ASSERT_TRUE(t.Type("\x03"));
   EXPECT_EQ(t.Wait(), 255);
   EXPECT_GT(t.output.rfind("\x1b[?1049l"), t.output.rfind("\x1b[?1049h")) << "the main screen is back";
   close(t.master);
@@ -376,36 +380,33 @@ TEST(TerminalRun, ALoneEscActsAndBurstsOfKeysArriveWhole) {
   ASSERT_GT(t.child, 0);
   t.Read(std::chrono::milliseconds(10000), "HELP ME!");
   t.Read(std::chrono::milliseconds(300));
-  const auto type = [&](const std::string& bytes) {
-    ASSERT_EQ(write(t.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  };
   // Down Down Enter in one write: the third item, the roster; a lone Esc leaves it.
-  type("\x1b[B\x1b[B\r");
+  ASSERT_TRUE(t.Type("\x1b[B\x1b[B\r"));
   t.Read(std::chrono::milliseconds(5000), "PGUP & PGDN");
   ASSERT_TRUE(t.Shows("PGUP & PGDN")) << "Down Down Enter opens the roster";
   t.Read(std::chrono::milliseconds(1500));  // the glide down onto the list
   ASSERT_FALSE(t.Shows("HELP ME!"));
-  type("\x1b");
+  ASSERT_TRUE(t.Type("\x1b"));
   t.Read(std::chrono::milliseconds(5000), "HELP ME!");
   ASSERT_TRUE(t.Shows("HELP ME!")) << "one Esc leaves the roster";
   // The form (after the glide back: keys during it go to the viewer, which ignores them):
   // letters, then a lone Esc clears them.
   t.Read(std::chrono::milliseconds(2000));
-  type("\x1b[A\x1b[A\r");
+  ASSERT_TRUE(t.Type("\x1b[A\x1b[A\r"));
   t.Read(std::chrono::milliseconds(5000), "Handle:");
   t.Read(std::chrono::milliseconds(300));
-  type("abc");
+  ASSERT_TRUE(t.Type("abc"));
   t.Read(std::chrono::milliseconds(2000), "Handle: abc");
   ASSERT_TRUE(t.Shows("Handle: abc"));
-  type("\x1b");
+  ASSERT_TRUE(t.Type("\x1b"));
   t.Read(std::chrono::milliseconds(1000));
   EXPECT_FALSE(t.Shows("Handle: abc")) << "Esc alone clears the field";
   // The rest of the form pasted in one write, a 40-character plan among it; then the
   // answer, a key for the notice and the fifth item.
   const std::string plans = "Coding, Ansi Art and Music: all of them!";
   ASSERT_EQ(plans.size(), 40u);
-  type("Zed Kool\rVoid Crew\rAlfred\r03-14-77\r12 Nowhere Lane\r1234 AB\rNowhere\r555-0101\r555-0102\rnn" +
-       plans + "\rBecause\ry x\x1b[B\x1b[B\x1b[B\x1b[B\r");
+  ASSERT_TRUE(t.Type("Zed Kool\rVoid Crew\rAlfred\r03-14-77\r12 Nowhere Lane\r1234 AB\rNowhere\r555-0101\r555-0102\rnn" +
+                     plans + "\rBecause\ry x\x1b[B\x1b[B\x1b[B\x1b[B\r"));
   EXPECT_EQ(t.Wait(), 0);
   const std::string record = testing_support::ReadFileText(directory + "/APPLY.KOV");
   ASSERT_EQ(record.size(), 522u);
@@ -427,13 +428,10 @@ TEST(TerminalRun, AnInboxLogStaysOffTheScreen) {
   ASSERT_GT(t.child, 0);
   t.Read(std::chrono::milliseconds(10000), "HELP ME!");
   t.Read(std::chrono::milliseconds(300));
-  const auto type = [&](const std::string& bytes) {
-    ASSERT_EQ(write(t.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  };
-  type("\r");
+  ASSERT_TRUE(t.Type("\r"));
   t.Read(std::chrono::milliseconds(5000), "Handle:");
   t.Read(std::chrono::milliseconds(300));
-  type("Zed Kool\r\r\r\r\r\r\r\r\rnnPlans\rBecause\ry x\x1b[B\x1b[B\x1b[B\x1b[B\r");
+  ASSERT_TRUE(t.Type("Zed Kool\r\r\r\r\r\r\r\r\rnnPlans\rBecause\ry x\x1b[B\x1b[B\x1b[B\x1b[B\r"));
   EXPECT_EQ(t.Wait(), 0);
   size_t kept = 0;
   for (const auto& entry : std::filesystem::directory_iterator(inbox)) kept += entry.file_size() == 522;
@@ -463,7 +461,7 @@ TEST(TerminalRun, RecordContentsNeverBecomeControlSequences) {
     ASSERT_GT(t.child, 0);
     t.Read(std::chrono::milliseconds(10000), "HELP ME!");
     for (const char* k : {"\x1b[B", "\r"}) {
-      ASSERT_EQ(write(t.master, k, std::strlen(k)), static_cast<ssize_t>(std::strlen(k)));
+      ASSERT_TRUE(t.Type(k));
       t.Read(std::chrono::milliseconds(300));
     }
     t.Read(std::chrono::milliseconds(1500), "pwned");  // the display shows the record
