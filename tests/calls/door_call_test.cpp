@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "tests/calls/caller.h"
+#include "tests/calls/dropfile_texts.h"
 #include "tests/form/form_run.h"
 #include "tests/support/mini_terminal.h"
 #include "tests/support/run_headless.h"
@@ -78,9 +79,7 @@ struct Node {
     inbox = dir + "/../inbox";
     tmp = dir + "/../tmp";
     for (const std::string& d : {dir, inbox, tmp}) std::filesystem::create_directories(d);
-    std::ofstream(dir + "/DOOR32.SYS", std::ios::binary)
-        << comm << "\r\n" << handle << "\r\n38400\r\nMystic 1.12\r\n17\r\nZed Kool\r\nzed\r\n20\r\n" << minutes
-        << "\r\n" << emulation << "\r\n3\r\n";
+    std::ofstream(dir + "/DOOR32.SYS", std::ios::binary) << calls_tests::Door32(comm, handle, minutes, emulation);
     setenv("TMPDIR", tmp.c_str(), 1);
   }
   std::vector<std::string> Door(std::vector<std::string> more = {}) const {
@@ -329,16 +328,8 @@ TEST(TelnetOnStandardIo, TheLogNeverReachesTheCaller) {
 // telnet itself). The call runs over them, and the end of input is a hang-up.
 TEST(DoorCall, DoorSysOnTheBoardsPipes) {
   const Node node("door_sys");
-  std::vector<std::string> lines(52, "0");
-  lines[0] = "COM1:";
-  lines[3] = "5";
-  lines[9] = "Rene Voss";
-  lines[17] = "600";
-  lines[19] = "GR";
-  lines[35] = "renev";
-  std::ofstream door(node.dir + "/DOOR.SYS", std::ios::binary);
-  for (const std::string& line : lines) door << line << "\r\n";
-  door.close();
+  std::ofstream(node.dir + "/DOOR.SYS", std::ios::binary)
+      << calls_tests::DoorSys({{0, "COM1:"}, {3, "5"}, {9, "Rene Voss"}, {17, "600"}, {19, "GR"}, {35, "renev"}});
   calls_tests::CallerOptions options;
   options.answer = false;  // no telnet here
   options.pipes = true;
@@ -366,13 +357,7 @@ TEST(DoorCall, DoorSysOnTheBoardsPipes) {
 // with the advice that fits the caller.
 TEST(DoorCall, DoorSysOnABoardsPseudoTerminal) {
   const Node node("door_pty");
-  std::vector<std::string> lines(52, "0");
-  lines[0] = "COM1:";
-  lines[17] = "600";
-  lines[19] = "GR";
-  std::ofstream door(node.dir + "/DOOR.SYS", std::ios::binary);
-  for (const std::string& line : lines) door << line << "\r\n";
-  door.close();
+  std::ofstream(node.dir + "/DOOR.SYS", std::ios::binary) << calls_tests::DoorSys({{0, "COM1:"}, {17, "600"}, {19, "GR"}});
   struct winsize size = {};
   size.ws_row = 24;
   size.ws_col = 80;

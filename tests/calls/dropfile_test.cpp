@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/dropfile.h"
+#include "tests/calls/dropfile_texts.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -18,28 +19,13 @@ namespace {
 using host::CallLine;
 using host::Dropfile;
 
-std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n") {
-  std::string text;
-  for (const std::string& line : lines) text += line + end;
-  return text;
-}
+using calls_tests::Door32;
+using calls_tests::Join;
 
-std::string Door32(const std::string& comm, const std::string& handle, const std::string& minutes,
-                   const std::string& emulation, const std::string& name = "Zed Kool") {
-  return Join({comm, handle, "38400", "Mystic 1.12 A47", "17", name, "zed", "20", minutes, emulation, "3"});
-}
-
-// DOOR.SYS, 52 lines: the ones a call reads, the rest as a board fills them.
+// DOOR.SYS: the lines a call reads.
 std::string DoorSys(const std::string& port, const std::string& seconds, const std::string& graphics) {
-  std::vector<std::string> lines(52, "0");
-  lines[0] = port;
-  lines[3] = "2";
-  lines[9] = "Rene Voss";
-  lines[17] = seconds;
-  lines[18] = "33";
-  lines[19] = graphics;
-  lines[35] = "renev";
-  return Join(lines);
+  return calls_tests::DoorSys(
+      {{0, port}, {3, "2"}, {9, "Rene Voss"}, {17, seconds}, {18, "33"}, {19, graphics}, {35, "renev"}});
 }
 
 std::string Dorinfo(const std::string& port, const std::string& graphics, const std::string& minutes) {
