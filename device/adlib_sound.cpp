@@ -49,8 +49,12 @@ struct Sound {
   Ticks start = 0;
   int64_t frames = 0;
   std::vector<Stamp> pending;
-  std::vector<int16_t> scratch;
 };
+
+// Frames the emulator renders at a time, into room for what any of them writes for that
+// many stereo frames (each writes every sample it is asked for).
+constexpr int kChunkFrames = 256;
+std::array<int16_t, kChunkFrames * 4> scratch = {};
 
 Sound sound;
 size_t selected = 0;
@@ -125,18 +129,15 @@ int64_t FrameAt(Ticks t) {
 }
 
 void Generate(int16_t* out, int frames) {
-  constexpr int kChunk = 256;
   while (frames > 0) {
-    const int n = std::min(frames, kChunk);
-    // Room for what any of the emulators writes for n stereo frames.
-    sound.scratch.assign(static_cast<size_t>(n) * 4, 0);
-    sound.emulator->update(sound.scratch.data(), n);
+    const int n = std::min(frames, kChunkFrames);
+    sound.emulator->update(scratch.data(), n);
     const double gain = kLoudness[sound.emulator_index].output_gain;
     if (gain == 1.0) {
-      std::copy_n(sound.scratch.data(), static_cast<size_t>(n) * 2, out);
+      std::copy_n(scratch.data(), static_cast<size_t>(n) * 2, out);
     } else {
       for (size_t i = 0; i < static_cast<size_t>(n) * 2; ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(sound.scratch[i] * gain, -32768.0, 32767.0)));
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(scratch[i] * gain, -32768.0, 32767.0)));
     }
     out += static_cast<ptrdiff_t>(n) * 2;
     frames -= n;
