@@ -163,16 +163,6 @@ Result CreateNew(const char* name) {
   return Adopt(fd);
 }
 
-Result GetAttributes(const char* name) {
-  if (!ValidName(name)) return {3, 0};
-  struct stat info {};
-  if (::stat(name, &info) != 0) return {ErrorFromErrno(errno), 0};
-  uint16_t attributes = 0;
-  if ((info.st_mode & 0222) == 0) attributes |= kReadOnlyAttribute;
-  if (S_ISDIR(info.st_mode)) attributes |= kDirectoryAttribute;
-  return {0, attributes};
-}
-
 uint16_t MatchPermissions(uint16_t handle, const char* model) {
   const int fd = HostFd(handle);
   if (fd < 0) return 6;

@@ -37,9 +37,6 @@ uint16_t GiveName(uint16_t handle, const char* name);
 // Host extension: locks the whole open file for as long as it is open, against every
 // other open of it (the host's flock); 33 (lock violation) when another holds it.
 uint16_t Lock(uint16_t handle);
-// AX=4300h: the file's attributes: 01h read-only (no write permission for anyone), 10h a
-// directory; error 2 when there is no such file.
-Result GetAttributes(const char* name);
 // Host extension: gives the open file the permissions, the group where the user is in it,
 // and for root the owner of the existing file model, so that a file replaced by a rename
 // keeps them.
@@ -62,8 +59,6 @@ void SetPlacedObserver(PlacedObserver observer);
 void TellPlaced(const char* name);
 bool FileExists(const char* name);
 
-constexpr uint16_t kReadOnlyAttribute = 0x01;
-constexpr uint16_t kDirectoryAttribute = 0x10;
 constexpr uint16_t kInvalidFunction = 1;
 constexpr uint16_t kLockViolation = 33;
 constexpr uint16_t kFileExists = 80;

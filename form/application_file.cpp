@@ -85,13 +85,11 @@ void RemoveLeftovers() {
 
 // An existing APPLY.KOV that cannot be written to (read-only, a directory, not a file at
 // all) is refused as creating it anew would be: a rename alone would replace it regardless.
-// The read-only attribute counts for every user, as it does on DOS, root included.
+// Opening it for writing tells, as DOS's open does (the read-only attribute counting for
+// every user, root included).
 uint16_t RefuseReplacing() {
-  const dos::Result attributes = dos::GetAttributes(kApplicationFileName);
-  if (attributes.error == 2) return 0;  // no file yet
-  if (attributes.error != 0) return attributes.error;
-  if (attributes.value & (dos::kReadOnlyAttribute | dos::kDirectoryAttribute)) return 5;
   const dos::Result probe = dos::Open(kApplicationFileName, dos::Access::kWrite);
+  if (probe.error == 2) return 0;  // no file yet
   if (probe.error != 0) return probe.error;
   dos::Close(probe.value);
   return 0;
