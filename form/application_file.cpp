@@ -64,7 +64,7 @@ void RemoveTemporaryFile() {
 // file of such a name is somebody's and stays.
 void RemoveIfLeftover(const char* name) {
   const dos::Result opened = dos::Open(name, dos::Access::kRead);
-  if (opened.error != 0) return;
+  if (opened.error != 0) return;  // no such file (the usual case), or none of ours
   if (dos::Lock(opened.value) == 0) {
     uint8_t bytes[kApplicationRecordSize + 1];
     const dos::Result read = dos::Read(opened.value, bytes, sizeof bytes);
@@ -79,7 +79,7 @@ void RemoveIfLeftover(const char* name) {
 void RemoveLeftovers() {
   for (int n = 0; n < kTemporaryNames; ++n) {
     SetTemporaryName(n);
-    if (dos::FileExists(temporary_file_name)) RemoveIfLeftover(temporary_file_name);
+    RemoveIfLeftover(temporary_file_name);
   }
 }
 
