@@ -14,8 +14,6 @@ namespace form {
 
 namespace {
 
-// Stored in every saved record; the program never shows it.
-
 // Where the saved notice's picture starts: row 1, column 21.
 constexpr uint16_t kSavedNoticeOffset = 40;
 
