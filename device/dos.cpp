@@ -56,6 +56,21 @@ Result Adopt(int fd, bool protected_disk = false) {
   return {4, 0};  // too many open files
 }
 
+// What an open without blocking gave (so that a FIFO or a device in the file's place was
+// refused instead of hanging the open), kept where it is a plain file; for writing, not one
+// with the read-only attribute (no write permission for anyone: DOS refuses it, for root
+// too); with one_name, not one with another hard link. From then on it blocks.
+Result AdoptPlainFile(int fd, bool for_writing, bool one_name, bool protected_disk = false) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (for_writing && (info.st_mode & 0222) == 0) ||
+      (one_name && info.st_nlink != 1)) {
+    ::close(fd);
+    return {5, 0};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Adopt(fd, protected_disk);
+}
+
 }  // namespace
 
 uint16_t ErrorFromErrno(int host_errno) {
@@ -87,36 +102,19 @@ uint16_t ErrorFromErrno(int host_errno) {
 Result Open(const char* name, Access access) {
   if (!ValidName(name)) return {3, 0};
   const int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
-  // Non-blocking at first, so that a FIFO or a device in the file's place is refused
-  // instead of hanging the open.
   int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK);
   // A write-protected disk: DOS opens the file all the same; writing to it fails with 150.
   const bool protected_disk = fd < 0 && errno == EROFS;
   if (protected_disk) fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {errno == ENXIO ? uint16_t{5} : ErrorFromErrno(errno), 0};
-  struct stat info {};
-  // The read-only attribute (no write permission for anyone) refuses a write open, as
-  // DOS does, for root too.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      (access != Access::kRead && (info.st_mode & 0222) == 0)) {
-    ::close(fd);
-    return {5, 0};
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return Adopt(fd, protected_disk);
+  return AdoptPlainFile(fd, /*for_writing=*/access != Access::kRead, /*one_name=*/false, protected_disk);
 }
 
 Result OpenToWriteOver(const char* name) {
   if (!ValidName(name)) return {3, 0};
   const int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return {errno == ELOOP || errno == ENXIO ? uint16_t{5} : ErrorFromErrno(errno), 0};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || (info.st_mode & 0222) == 0) {
-    ::close(fd);
-    return {5, 0};
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return Adopt(fd);
+  return AdoptPlainFile(fd, /*for_writing=*/true, /*one_name=*/true);
 }
 
 void AllowUnnamedFiles(bool allowed) { unnamed_files_allowed = allowed; }
@@ -239,7 +237,7 @@ uint16_t Rename(const char* from, const char* to) {
   struct stat info {};
   if (::stat(to, &info) == 0 && !S_ISREG(info.st_mode)) return 5;
   if (::rename(from, to) != 0) return ErrorFromErrno(errno);
-  if (placed_observer) placed_observer(to);
+  TellPlaced(to);
   return 0;
 }
 
