@@ -9,11 +9,14 @@ namespace host {
 
 namespace {
 
-bool ParseFrames(const std::string& text, int64_t& value) {
+// The whole of text is a number (a sign allowed, so that the bounds refuse it).
+bool ParseNumber(const std::string& text, int64_t& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
-  return !text.empty() && result.ec == std::errc() && result.ptr == end && value > 0;
+  return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
+
+bool ParseFrames(const std::string& text, int64_t& value) { return ParseNumber(text, value) && value > 0; }
 
 // A time: minutes, or with a unit: 90s, 10m, 2h. 0 is none.
 bool ParseDuration(const std::string& text, int64_t& seconds) {
@@ -28,10 +31,7 @@ bool ParseDuration(const std::string& text, int64_t& seconds) {
     default: break;
   }
   int64_t value = 0;
-  const char* end = number.data() + number.size();
-  const auto result = std::from_chars(number.data(), end, value);
-  if (number.empty() || result.ec != std::errc() || result.ptr != end || value < 0 || value > kLongest / unit)
-    return false;
+  if (!ParseNumber(number, value) || value < 0 || value > kLongest / unit) return false;
   seconds = value * unit;
   return true;
 }
@@ -149,9 +149,7 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
       std::string text;
       if (!take_value(text)) return false;
       int64_t bits = 0;
-      const char* end = text.data() + text.size();
-      const auto result = std::from_chars(text.data(), end, bits);
-      if (text.empty() || result.ec != std::errc() || result.ptr != end || bits < 50 || bits > 100000000) {
+      if (!ParseNumber(text, bits) || bits < 50 || bits > 100000000) {
         error = "option --baud needs bits a second from 50 up, not '" + Printable(text) + "'";
         return false;
       }
