@@ -1,29 +1,22 @@
 #include "host/door.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "host/connection_output.h"
 
 namespace host {
 
 namespace {
 
 // A word for the caller before the door closes, in plain ASCII that any client shows.
-void TellCaller(int fd, bool socket, const std::string& text) {
-  const std::string line = "\r\n" + text + "\r\n";
-  size_t at = 0;
-  for (int tries = 0; at < line.size() && tries < 100; ++tries) {
-    const ssize_t n = socket ? send(fd, line.data() + at, line.size() - at, MSG_NOSIGNAL)
-                             : write(fd, line.data() + at, line.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    at += static_cast<size_t>(n);
-  }
+void TellCaller(int fd, const std::string& text) {
+  ConnectionOutput output;
+  output.Open(fd, 0);
+  output.WriteNow("\r\n" + text + "\r\n");
 }
 
 bool IsSocket(int fd) {
@@ -47,12 +40,12 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
     return false;
   }
   if (drop.ascii_only) {
-    TellCaller(caller, socket, "Sorry, the KOV application needs ANSI graphics. Turn ANSI on and call again.");
+    TellCaller(caller, "Sorry, the KOV application needs ANSI graphics. Turn ANSI on and call again.");
     error = "the caller's client shows no ANSI (the dropfile says ASCII only): call refused";
     return false;
   }
   if (drop.seconds_left == 0) {
-    TellCaller(caller, socket, "Sorry, you have no time left for the KOV application today.");
+    TellCaller(caller, "Sorry, you have no time left for the KOV application today.");
     error = "the caller has no time left: call refused";
     return false;
   }
