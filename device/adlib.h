@@ -24,6 +24,16 @@ namespace device {
 constexpr uint16_t kAdLibIndexPort = 0x388;
 constexpr uint16_t kAdLibDataPort = 0x389;
 
+// A total-level register: 40h + the offset of one of the 18 operators (0-15h, not 6, 7,
+// 0Eh or 0Fh of each group of 8).
+constexpr bool IsTotalLevelRegister(int reg) { return reg >= 0x40 && reg <= 0x55 && (reg - 0x40) % 8 < 6; }
+// A total-level byte turned down by steps of 0.75 dB, to 3Fh (the softest) at most; the
+// key scaling bits kept.
+constexpr uint8_t SofterTotalLevel(uint8_t value, int steps) {
+  const int level = (value & 0x3F) + steps;
+  return static_cast<uint8_t>((value & 0xC0) | (level < 0x3F ? level : 0x3F));
+}
+
 // A timer counts up from its register to 256, overflows, reloads and counts on.
 struct AdLibTimer {
   bool running = false;

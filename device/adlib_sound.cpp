@@ -83,15 +83,13 @@ bool SoundingOperator(int reg) {
          ((sound.applied[0xBD] & 0x20) && (channel == 7 || channel == 8));
 }
 
-bool IsTotalLevel(int reg) { return reg >= 0x40 && reg <= 0x55 && (reg - 0x40) % 8 < 6; }
-
 // What the emulator is given for a register: the chip's value, a sounding operator's
 // total level turned down by the emulator's steps.
 uint8_t EmulatorValue(int reg) {
   const uint8_t value = sound.applied[static_cast<size_t>(reg)];
   const int steps = kLoudness[sound.emulator_index].carrier_steps;
-  if (steps == 0 || !IsTotalLevel(reg) || !SoundingOperator(reg)) return value;
-  return static_cast<uint8_t>((value & 0xC0) | std::min(0x3F, (value & 0x3F) + steps));
+  if (steps == 0 || !IsTotalLevelRegister(reg) || !SoundingOperator(reg)) return value;
+  return SofterTotalLevel(value, steps);
 }
 
 void StartEmulator(size_t index) {

@@ -5,15 +5,6 @@
 
 namespace music {
 
-namespace {
-
-bool IsTotalLevel(int reg) {
-  const int op = reg - 0x40;
-  return op >= 0 && op < 0x16 && (op & 7) < 6;
-}
-
-}  // namespace
-
 OplTap::OplTap() {
   currType = TYPE_OPL2;
   levels_.fill(kSilentLevel);
@@ -21,9 +12,7 @@ OplTap::OplTap() {
 
 uint8_t OplTap::ChipValue(int reg) const {
   const uint8_t value = registers_[static_cast<size_t>(reg & 0xFF)];
-  if (!IsTotalLevel(reg)) return value;
-  const int tl = (value & 0x3F) + fade_step_;
-  return static_cast<uint8_t>((value & 0xC0) | (tl < 0x3F ? tl : 0x3F));
+  return device::IsTotalLevelRegister(reg) ? device::SofterTotalLevel(value, fade_step_) : value;
 }
 
 void OplTap::SendToChip(int reg, uint8_t value) {
