@@ -175,8 +175,7 @@
 
   function typeText(text) {
     if (!run || !run.module || !text) return;
-    run.module.stringToUTF8(text.slice(0, 200), run.buffer, 1024);
-    run.module._kov_text(run.buffer);
+    run.module._kov_text(writeString(text.slice(0, 200)));
   }
 
   function writeString(text) {
@@ -277,6 +276,12 @@
     return Math.max(0, Math.round(sound.posted - played));
   }
 
+  function stopAudio() {
+    if (!audio) return;
+    audio.context.close();
+    audio = null;
+  }
+
   // ---- the first key or click ------------------------------------------------------------
 
   function begin() {
@@ -303,10 +308,7 @@
     api.ended = new Promise((resolve) => { resolveEnded = resolve; });
     const current = { module: null, buffer: 0, waitingToStart: null, ended: resolveEnded };
     run = current;
-    if (audio) {  // a new program starts its music anew
-      audio.context.close();
-      audio = null;
-    }
+    stopAudio();  // a new program starts its music anew
     const alive = () => run === current;
     const channel = new MessageChannel();
     let immediate = null;
@@ -400,10 +402,7 @@
     api.state = 'ended';
     api.exitCode = code;
     releaseKeys();
-    if (audio) {
-      audio.context.close();
-      audio = null;
-    }
+    stopAudio();
     let words;
     const message = api.output.trim();
     if (code === 0) words = 'The program has ended (exit code 0).';
