@@ -60,8 +60,7 @@ std::array<uint8_t, 256> GlyphsForFont(const std::vector<char32_t>& font_charact
   const auto has = [&](uint8_t code) {
     return std::binary_search(font.begin(), font.end(), device::Cp437ToUnicode(code));
   };
-  std::array<uint8_t, 256> glyphs;
-  for (int code = 0; code < 256; ++code) glyphs[static_cast<size_t>(code)] = static_cast<uint8_t>(code);
+  std::array<uint8_t, 256> glyphs = TerminalStyle::IdentityGlyphs();
   if (font.empty()) return glyphs;  // nothing known: as they are
   for (int code = 0xB3; code <= 0xDA; ++code) {
     const uint8_t c = static_cast<uint8_t>(code);
