@@ -14,13 +14,6 @@ std::atomic<int> end_signal{0};
 
 void OnEndSignal(int signal) { end_signal = signal; }
 
-void SetHandler(int signal, void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
 template <typename Each>
 void ForEachEndSignal(Each each) {
   for (int signal : kEndSignals) each(signal);
@@ -29,16 +22,23 @@ void ForEachEndSignal(Each each) {
 
 }  // namespace
 
+void SetSignalHandler(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
 void InstallEndSignals() {
-  ForEachEndSignal([](int signal) { SetHandler(signal, OnEndSignal); });
-  SetHandler(SIGPIPE, SIG_IGN);
-  SetHandler(SIGXFSZ, SIG_IGN);
+  ForEachEndSignal([](int signal) { SetSignalHandler(signal, OnEndSignal); });
+  SetSignalHandler(SIGPIPE, SIG_IGN);
+  SetSignalHandler(SIGXFSZ, SIG_IGN);
 }
 
 int TakeEndSignal() { return end_signal.exchange(0); }
 
 void RestoreEndSignals() {
-  ForEachEndSignal([](int signal) { SetHandler(signal, SIG_DFL); });
+  ForEachEndSignal([](int signal) { SetSignalHandler(signal, SIG_DFL); });
 }
 
 }  // namespace host

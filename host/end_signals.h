@@ -10,6 +10,9 @@
 
 namespace host {
 
+// sigaction with no flags: a system call the signal breaks into fails with EINTR, so a
+// wait ends at once.
+void SetSignalHandler(int signal, void (*handler)(int));
 void InstallEndSignals();
 // The last end signal that arrived (0 for none), cleared.
 int TakeEndSignal();

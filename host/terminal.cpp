@@ -107,13 +107,6 @@ void OnCrash(int signal) {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void SetHandler(int signal, void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
 bool EnterRawMode() {
   struct termios raw = saved_modes;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -200,11 +193,11 @@ class Terminal final : public FrontEnd {
       if (!audio_.Open(device::Now(), audio_error))
         std::fprintf(stderr, "kovapply: no sound (%s)\n", audio_error.c_str());
     }
-    for (int signal : kCrashSignals) SetHandler(signal, OnCrash);
+    for (int signal : kCrashSignals) SetSignalHandler(signal, OnCrash);
     InstallEndSignals();
-    SetHandler(SIGWINCH, OnResize);
-    SetHandler(SIGCONT, OnContinue);
-    SetHandler(SIGTSTP, OnStop);
+    SetSignalHandler(SIGWINCH, OnResize);
+    SetSignalHandler(SIGCONT, OnContinue);
+    SetSignalHandler(SIGTSTP, OnStop);
     Enter();
     if (encoding_ == InputEncoding::kUtf8 && queries_) Probe();
     pacer_.Start(device::Now());
@@ -238,7 +231,7 @@ class Terminal final : public FrontEnd {
     size_reports_ = link_->session().size_reports();
     device::SetStandardOutput(WriteToCaller);
     caller = link_.get();
-    for (int signal : kCrashSignals) SetHandler(signal, OnCrash);
+    for (int signal : kCrashSignals) SetSignalHandler(signal, OnCrash);
     InstallEndSignals();
     Enter();
     pacer_.Start(device::Now());
@@ -302,8 +295,8 @@ class Terminal final : public FrontEnd {
     audio_.Close();
     if (!modes_saved) return;
     RestoreEndSignals();
-    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) SetHandler(signal, SIG_DFL);
-    for (int signal : kCrashSignals) SetHandler(signal, SIG_DFL);
+    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) SetSignalHandler(signal, SIG_DFL);
+    for (int signal : kCrashSignals) SetSignalHandler(signal, SIG_DFL);
   }
 
  private:
@@ -453,9 +446,9 @@ class Terminal final : public FrontEnd {
     const bool was_entered = terminal_entered;
     FlushPaced();
     LeaveTerminal();
-    SetHandler(SIGTSTP, SIG_DFL);
+    SetSignalHandler(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);  // stops here until SIGCONT (at once in a group no shell controls)
-    SetHandler(SIGTSTP, OnStop);
+    SetSignalHandler(SIGTSTP, OnStop);
     continued = false;
     if (was_entered) Enter();
     resized = false;
