@@ -108,5 +108,4 @@ void RaiseInterrupt(uint8_t number) {
   if (InterruptHandler handler = pc.vectors[number]) handler();
 }
 
-
 }  // namespace device

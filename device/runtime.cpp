@@ -60,8 +60,6 @@ void RemoveExitStep(ExitStep step) {
   exit_step_count = static_cast<int>(it - exit_steps.begin());
 }
 
-
-
 void RunExitSteps() {
   if (halting) return;  // an exit step that halts again ends the process at once
   halting = true;
