@@ -104,8 +104,8 @@ class Window final : public FrontEnd {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (x11 && *x11) error = std::string("cannot open the display ") + x11 + " (SDL: " + first_error + ")";
-    else if (wayland && *wayland) error = std::string("cannot open the display ") + wayland + " (SDL: " + first_error + ")";
+    const char* display = x11 && *x11 ? x11 : wayland && *wayland ? wayland : nullptr;
+    if (display) error = std::string("cannot open the display ") + display + " (SDL: " + first_error + ")";
     else error = "no display found (DISPLAY is not set); --terminal runs in this terminal";
     return false;
   }
