@@ -1,6 +1,7 @@
 #include "host/key_pacer.h"
 
 #include "device/bios.h"
+#include "device/cp437.h"
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "device/scan_codes.h"
@@ -55,6 +56,17 @@ void KeyPacer::Press(const KeyStroke& key) {
   Add(key, false);
   if (key.shift) Add(Plain(scan::kLeftShift), false);
   if (key.ctrl) Add(Plain(scan::kCtrl), false);
+}
+
+void KeyPacer::PressText(const std::string& utf8) {
+  for (size_t pos = 0; pos < utf8.size();) {
+    const int cp437 = device::UnicodeToCp437(device::DecodeUtf8(utf8, pos));
+    KeyStroke stroke;
+    if (cp437 < 0 || !KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), stroke)) continue;
+    stroke.shift = false;  // the layout's character is typed as it is
+    stroke.layout_character = static_cast<int16_t>(cp437);
+    Press(stroke);
+  }
 }
 
 void KeyPacer::Down(const KeyStroke& key) {

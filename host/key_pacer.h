@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "host/key_script.h"
 
@@ -27,6 +28,10 @@ class KeyPacer {
 
   // Down now, up kKeyFrames later (Shift and Ctrl around it as the stroke says).
   void Press(const KeyStroke& key);
+  // Text with no key of its own (composed characters, input methods): a press of the key
+  // that types each character, with the character the layout gave; characters no PC key
+  // types are skipped.
+  void PressText(const std::string& utf8);
   // A key held down and let go; modifiers come as keys of their own.
   void Down(const KeyStroke& key);
   void Up(const KeyStroke& key);

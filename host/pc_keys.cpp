@@ -13,4 +13,12 @@ bool IsTypingKey(const PcKey& key) {
          s == scan::kSpace || s == scan::kInternational;
 }
 
+KeyStroke StrokeFor(const PcKey& key, int16_t layout_character) {
+  KeyStroke stroke;
+  stroke.scan = key.scan;
+  stroke.extended = key.extended;
+  stroke.layout_character = layout_character;
+  return stroke;
+}
+
 }  // namespace host

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/key_script.h"
+
 namespace host {
 
 struct PcKey {
@@ -12,5 +14,9 @@ struct PcKey {
 // Keys of the typing area, whose character the user's layout decides (letters, digits,
 // punctuation, space, the extra key of international keyboards).
 bool IsTypingKey(const PcKey& key);
+
+// The stroke the emulated keyboard is handed for a key, with the character the user's
+// layout gave it where there is one.
+KeyStroke StrokeFor(const PcKey& key, int16_t layout_character = device::kNoLayoutCharacter);
 
 }  // namespace host

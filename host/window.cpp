@@ -238,7 +238,7 @@ class Window final : public FrontEnd {
           OnKeyUp(event.key);
           break;
         case SDL_TEXTINPUT:
-          OnTextWithoutKey(event.text.text);
+          keys_.PressText(event.text.text);
           break;
         default:
           break;
@@ -298,7 +298,7 @@ class Window final : public FrontEnd {
       return;  // a dead key or a key the layout gives no character for
     }
     held_[code] = true;
-    keys_.Down(Stroke(pc_key, layout_character));
+    keys_.Down(StrokeFor(pc_key, layout_character));
   }
 
   void OnKeyUp(const SDL_KeyboardEvent& key) {
@@ -306,20 +306,7 @@ class Window final : public FrontEnd {
     if (!held_[code]) return;
     held_[code] = false;
     PcKey pc_key;
-    if (PcKeyForScancode(code, pc_key)) keys_.Up(Stroke(pc_key));
-  }
-
-  // Text with no key of its own (composed characters, input methods): a press of the key
-  // that types it, with the character the layout gave.
-  void OnTextWithoutKey(const std::string& text) {
-    for (size_t pos = 0; pos < text.size();) {
-      const int cp437 = device::UnicodeToCp437(device::DecodeUtf8(text, pos));
-      KeyStroke stroke;
-      if (cp437 < 0 || !KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), stroke)) continue;
-      stroke.shift = false;  // the layout's character is typed as it is
-      stroke.layout_character = static_cast<int16_t>(cp437);
-      keys_.Press(stroke);
-    }
+    if (PcKeyForScancode(code, pc_key)) keys_.Up(StrokeFor(pc_key));
   }
 
   // The note stays in the title for a few seconds.
@@ -349,16 +336,8 @@ class Window final : public FrontEnd {
       if (!held_[static_cast<size_t>(code)]) continue;
       held_[static_cast<size_t>(code)] = false;
       PcKey pc_key;
-      if (PcKeyForScancode(static_cast<SDL_Scancode>(code), pc_key)) keys_.Up(Stroke(pc_key));
+      if (PcKeyForScancode(static_cast<SDL_Scancode>(code), pc_key)) keys_.Up(StrokeFor(pc_key));
     }
-  }
-
-  static KeyStroke Stroke(const PcKey& pc_key, int16_t layout_character = device::kNoLayoutCharacter) {
-    KeyStroke stroke;
-    stroke.scan = pc_key.scan;
-    stroke.extended = pc_key.extended;
-    stroke.layout_character = layout_character;
-    return stroke;
   }
 
   SDL_Window* window_ = nullptr;

@@ -87,7 +87,7 @@ class ApplicantPage final : public PageFrontEnd {
     if (!PcKeyForDomCode(code, pc_key)) return false;
     bool& held = held_[Index(pc_key)];
     if (!down) {
-      if (held) keys_.Up(Stroke(pc_key));
+      if (held) keys_.Up(host::StrokeFor(pc_key));
       held = false;
       return true;
     }
@@ -95,28 +95,17 @@ class ApplicantPage final : public PageFrontEnd {
     const KeyPress press = PressFor(pc_key, key, ctrl_or_alt);
     if (!press.press) return false;  // a dead key: the browser composes the next character
     held = true;
-    keys_.Down(Stroke(pc_key, press.layout_character));
+    keys_.Down(host::StrokeFor(pc_key, press.layout_character));
     return true;
   }
 
-  // A press of the key that types each character, with the character the layout gave.
-  void OnText(std::string_view utf8) override {
-    const std::string text(utf8);
-    for (size_t pos = 0; pos < text.size();) {
-      const int cp437 = device::UnicodeToCp437(device::DecodeUtf8(text, pos));
-      host::KeyStroke stroke;
-      if (cp437 < 0 || !host::KeyForCharacter(device::Cp437ToUnicode(static_cast<uint8_t>(cp437)), stroke)) continue;
-      stroke.shift = false;  // the layout's character is typed as it is
-      stroke.layout_character = static_cast<int16_t>(cp437);
-      keys_.Press(stroke);
-    }
-  }
+  void OnText(std::string_view utf8) override { keys_.PressText(std::string(utf8)); }
 
   void ReleaseKeys() override {
     for (size_t i = 0; i < held_.size(); ++i) {
       if (!held_[i]) continue;
       held_[i] = false;
-      keys_.Up(Stroke({static_cast<uint8_t>(i & 0x7F), i >= 0x80}));
+      keys_.Up(host::StrokeFor({static_cast<uint8_t>(i & 0x7F), i >= 0x80}));
     }
   }
 
@@ -132,14 +121,6 @@ class ApplicantPage final : public PageFrontEnd {
 
  private:
   static size_t Index(const host::PcKey& key) { return key.scan + (key.extended ? 0x80u : 0u); }
-
-  static host::KeyStroke Stroke(const host::PcKey& key, int16_t layout_character = device::kNoLayoutCharacter) {
-    host::KeyStroke stroke;
-    stroke.scan = key.scan;
-    stroke.extended = key.extended;
-    stroke.layout_character = layout_character;
-    return stroke;
-  }
 
   void FeedAudio() {
     if (audio_rate_hz_ == 0) return;
