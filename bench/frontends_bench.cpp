@@ -7,10 +7,10 @@
 
 #include "bench/menu_setup.h"
 #include "device/display_model.h"
-#include "host/rasterizer.h"
-#include "host/terminal_frame.h"
-#include "host/terminal_painter.h"
-#include "host/window_scaler.h"
+#include "host/pixels/rasterizer.h"
+#include "host/terminal/frame.h"
+#include "host/terminal/painter.h"
+#include "host/pixels/window_scaler.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "bench/menu_setup.h"
 #include "device/cp437.h"
 #include "device/display_model.h"
-#include "host/terminal_frame.h"
-#include "host/terminal_painter.h"
+#include "host/terminal/frame.h"
+#include "host/terminal/painter.h"
 
 namespace {
 

@@ -11,16 +11,19 @@
 #include "device/adlib.h"
 #include "device/machine.h"
 #include "device/runtime.h"
-#include "host/call.h"
-#include "host/door.h"
-#include "host/dos_prompt.h"
-#include "host/end_dumps.h"
-#include "host/end_signals.h"
-#include "host/front_end.h"
-#include "host/key_script.h"
-#include "host/options.h"
-#include "host/output_failures.h"
-#include "host/wav_capture.h"
+#include "host/calls/call.h"
+#include "host/core/call_log.h"
+#include "host/calls/door.h"
+#include "host/core/dos_prompt.h"
+#include "host/core/end_dumps.h"
+#include "host/core/end_signals.h"
+#include "host/core/front_end.h"
+#include "host/terminal/terminal.h"
+#include "host/window/window.h"
+#include "host/core/key_script.h"
+#include "host/core/options.h"
+#include "host/capture/output_failures.h"
+#include "host/capture/wav_capture.h"
 #include "shell/program.h"
 
 namespace {
@@ -50,7 +53,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
     case host::FrontEndKind::kWindow:
       return host::MakeWindow(options, error);
     case host::FrontEndKind::kTerminal:
-      return host::MakeTerminal(options, error);
+      return host::MakeTerminal(options, host::MakeAudioOutput());
     case host::FrontEndKind::kAuto:
       break;
   }
@@ -59,7 +62,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
     if (auto window = host::MakeWindow(options, window_error)) return window;
     std::fprintf(stderr, "kovapply: no window (%s); using the terminal\n", window_error.c_str());
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::MakeTerminal(options, error);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::MakeTerminal(options, host::MakeAudioOutput());
   error = "no display and no terminal; use --headless";
   return nullptr;
 }

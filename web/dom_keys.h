@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "device/keyboard.h"
-#include "host/pc_keys.h"
+#include "host/core/pc_keys.h"
 
 namespace web {
 

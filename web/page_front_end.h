@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/front_end.h"
-#include "host/window_scaler.h"
+#include "host/core/front_end.h"
+#include "host/pixels/window_scaler.h"
 #include "web/page_screen.h"
 
 namespace web {

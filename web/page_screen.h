@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "device/display_model.h"
-#include "host/rasterizer.h"
-#include "host/window_scaler.h"
+#include "host/pixels/rasterizer.h"
+#include "host/pixels/window_scaler.h"
 
 namespace web {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dropfile.h"
+#include "host/calls/dropfile.h"
 #include "tests/calls/dropfile_texts.h"
 #include "tests/support/run_headless.h"
 

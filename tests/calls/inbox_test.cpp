@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/inbox.h"
+#include "host/calls/inbox.h"
 #include "tests/support/run_headless.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "device/console.h"
 #include "device/runtime.h"
 #include "device/scan_codes.h"
-#include "host/key_script.h"
+#include "host/core/key_script.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // whole and in order: a loop that keeps only the last key of a frame (the menu), one that
 // reads nothing for a while (a transition), and one with its own keyboard handler that
 // keeps the last make code (the roster viewer).
-#include "host/key_pacer.h"
+#include "host/core/key_pacer.h"
 
 #include <gtest/gtest.h>
 

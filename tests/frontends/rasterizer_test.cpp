@@ -1,4 +1,4 @@
-#include "host/rasterizer.h"
+#include "host/pixels/rasterizer.h"
 
 #include <gtest/gtest.h>
 

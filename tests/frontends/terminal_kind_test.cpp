@@ -1,4 +1,4 @@
-#include "host/terminal_kind.h"
+#include "host/terminal/kind.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "device/cp437.h"
-#include "host/terminfo.h"
+#include "host/terminal/terminfo.h"
 #include "tests/support/run_headless.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminal_painter.h"
+#include "host/terminal/painter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 
 #include "device/cp437.h"
-#include "host/rasterizer.h"
-#include "host/terminal_moves.h"
+#include "host/pixels/rasterizer.h"
+#include "host/terminal/moves.h"
 #include "tests/support/mini_terminal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminal_probe.h"
+#include "host/terminal/probe.h"
 
 #include <gtest/gtest.h>
 

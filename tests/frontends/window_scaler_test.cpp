@@ -1,6 +1,6 @@
-#include "host/window_scaler.h"
+#include "host/pixels/window_scaler.h"
 
-#include "host/pixel_mix.h"
+#include "host/pixels/pixel_mix.h"
 
 #include <gtest/gtest.h>
 

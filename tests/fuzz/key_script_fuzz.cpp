@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/core/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);

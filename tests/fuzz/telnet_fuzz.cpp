@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/telnet.h"
+#include "host/calls/telnet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

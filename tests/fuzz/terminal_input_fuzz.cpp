@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal_input.h"
+#include "host/terminal/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

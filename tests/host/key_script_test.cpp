@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/scan_codes.h"
-#include "host/key_script.h"
+#include "host/core/key_script.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Our PNG encoder, read back by zlib (an independent inflate and CRC): every image comes
 // back pixel for pixel, and the deflate stream stays valid on the inputs that stress it.
-#include "host/png_writer.h"
+#include "host/capture/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
 
-#include "host/deflate.h"
-#include "host/rasterizer.h"
+#include "host/capture/deflate.h"
+#include "host/pixels/rasterizer.h"
 #include "device/display.h"
 #include "device/display_model.h"
 #include "screens/decoder.h"

@@ -46,16 +46,40 @@ TEST(Layering, ProjectTableAllowsTheEdgesItNamesOnly) {
       {"form/form_entry.cpp", "#include \"shell/menu_state.h\"", false},  // the back edge
       {"form/form_entry.cpp", "#include \"screens/cursor.h\"", true},
       {"form/form_entry.cpp", "#include \"form/form_layout.h\"", true},  // its own folder
-      {"device/machine.cpp", "#include \"host/front_end.h\"", false},
+      {"device/machine.cpp", "#include \"host/core/front_end.h\"", false},
       {"device/machine.cpp", "#include <vector>", true},  // the standard library
       {"effects/banner.cpp", "#include <SDL.h>", false},   // SDL is the host's
-      {"host/window.cpp", "#include <SDL.h>", true},
-      {"host/window.cpp", "#include \"shell/program.h\"", false},
+      {"host/window/window.cpp", "#include <SDL.h>", true},
+      {"host/window/window.cpp", "#include \"shell/program.h\"", false},
       {"host/main.cpp", "#include \"shell/program.h\"", true},  // the file's own row
+      {"host/main.cpp", "#include \"host/terminal/terminal.h\"", true},
       {"tools/hscc/main.cpp", "#include \"music/hsc_module.h\"", true},
-      {"tools/hscc/main.cpp", "#include \"host/png_writer.h\"", false},
+      {"tools/hscc/main.cpp", "#include \"host/capture/png_writer.h\"", false},
       {"tests/x/y_test.cpp", "#include \"shell/program.h\"", true},
-      {"shell/main_menu.cpp", "  #  include \"host/window.h\"  // spaced", false},
+      {"shell/main_menu.cpp", "  #  include \"host/window/window.h\"  // spaced", false},
+      // The host's rooms: SDL in the window only, no front end's folder included by
+      // another, the page on the core, the pixels and the files alone.
+      {"host/core/headless.cpp", "#include <SDL.h>", false},
+      {"host/core/headless.cpp", "#include \"host/terminal/painter.h\"", false},
+      {"host/core/headless.cpp", "#include \"host/calls/telnet.h\"", false},
+      {"host/core/headless.cpp", "#include \"host/capture/screenshot.h\"", true},
+      {"host/pixels/rasterizer.cpp", "#include \"host/core/options.h\"", false},
+      {"host/pixels/rasterizer.cpp", "#include <SDL.h>", false},
+      {"host/capture/screenshot.cpp", "#include \"host/core/options.h\"", false},
+      {"host/capture/screenshot.cpp", "#include \"host/pixels/rasterizer.h\"", true},
+      {"host/calls/door.cpp", "#include \"host/terminal/painter.h\"", false},
+      {"host/calls/door.cpp", "#include <SDL.h>", false},
+      {"host/calls/door.cpp", "#include \"host/core/options.h\"", true},
+      {"host/terminal/terminal.cpp", "#include <SDL.h>", false},
+      {"host/terminal/terminal.cpp", "#include \"host/window/audio_output.h\"", false},
+      {"host/terminal/painter.cpp", "#include \"host/terminal/moves.h\"", true},  // its own folder
+      {"host/window/window.cpp", "#include \"host/terminal/painter.h\"", false},
+      {"host/window/window.cpp", "#include \"host/calls/call.h\"", false},
+      {"web/page_screen.cpp", "#include \"host/window/window.h\"", false},
+      {"web/page_screen.cpp", "#include \"host/terminal/frame.h\"", false},
+      {"web/page_screen.cpp", "#include \"host/calls/inbox.h\"", false},
+      {"web/page_screen.cpp", "#include <SDL.h>", false},
+      {"web/page_screen.cpp", "#include \"host/pixels/window_scaler.h\"", true},
   };
   for (const Case& c : cases) {
     std::vector<layering::Violation> violations;
@@ -68,10 +92,13 @@ TEST(Layering, ProjectTableAllowsTheEdgesItNamesOnly) {
 }
 
 TEST(Layering, FileNoRowCoversIsNamed) {
-  std::vector<layering::Violation> violations;
-  layering::CheckFile(ProjectRules(), {"newfolder/"}, "newfolder/a.cpp", "int a;\n", violations);
-  ASSERT_EQ(violations.size(), 1u);
-  EXPECT_EQ(violations[0].line, 0);
+  // A new folder, and a file dropped at the top of host/ beside the rooms.
+  for (const char* path : {"newfolder/a.cpp", "host/helpers.cpp"}) {
+    std::vector<layering::Violation> violations;
+    layering::CheckFile(ProjectRules(), {"newfolder/", "host/"}, path, "int a;\n", violations);
+    ASSERT_EQ(violations.size(), 1u) << path;
+    EXPECT_EQ(violations[0].line, 0) << path;
+  }
 }
 
 TEST(Layering, TableErrorsAreReported) {
@@ -113,6 +140,24 @@ TEST(Layering, PlantedBadIncludeFailsTheCheck) {
   const std::string err = ReadText(root / "err");
   EXPECT_NE(err.find("form/planted.cpp:2: form/ may not include shell/"), std::string::npos) << err;
   EXPECT_EQ(err.find("generated.cpp"), std::string::npos) << err;
+
+  // One in each of the host's rooms, each named.
+  const std::pair<const char*, const char*> planted[] = {
+      {"host/core/planted.cpp", "#include \"host/terminal/painter.h\""},
+      {"host/pixels/planted.cpp", "#include <SDL.h>"},
+      {"host/capture/planted.cpp", "#include \"host/core/options.h\""},
+      {"host/calls/planted.cpp", "#include \"host/window/window.h\""},
+      {"host/terminal/planted.cpp", "#include \"host/window/audio_output.h\""},
+      {"host/window/planted.cpp", "#include \"host/calls/call.h\""},
+  };
+  for (const auto& [path, include] : planted) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << "// planted\n" << include << "\n";
+  }
+  EXPECT_NE(std::system(command.c_str()), 0);
+  const std::string rooms = ReadText(root / "err");
+  for (const auto& [path, include] : planted)
+    EXPECT_NE(rooms.find(std::string(path) + ":2: "), std::string::npos) << path << "\n" << rooms;
   fs::remove_all(root);
 }
 

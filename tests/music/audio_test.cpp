@@ -12,7 +12,7 @@
 #include "device/adlib.h"
 #include "device/machine.h"
 #include "device/runtime.h"
-#include "host/wav_capture.h"
+#include "host/capture/wav_capture.h"
 #include "music/player.h"
 #include "tests/music/music_helpers.h"
 #include "tests/support/machine_fixture.h"

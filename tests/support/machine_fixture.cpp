@@ -4,7 +4,7 @@
 #include "device/dos.h"
 #include "device/runtime.h"
 #include "device/scan_codes.h"
-#include "host/key_script.h"
+#include "host/core/key_script.h"
 
 namespace testing_support {
 

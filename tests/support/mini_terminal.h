@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_frame.h"
+#include "host/terminal/frame.h"
 
 namespace testing_support {
 

@@ -22,7 +22,7 @@
 #include "device/cp437.h"
 #include "device/display.h"
 #include "device/machine.h"
-#include "host/png_writer.h"
+#include "host/capture/png_writer.h"
 #include "screens/decoder.h"
 #include "tools/crunch/art.h"
 #include "tools/crunch/cruncher.h"

@@ -1,8 +1,8 @@
 #include "tools/crunch/preview.h"
 
 #include "device/display_model.h"
-#include "host/png_writer.h"
-#include "host/rasterizer.h"
+#include "host/capture/png_writer.h"
+#include "host/pixels/rasterizer.h"
 #include "screens/fonts.h"
 
 namespace crunch {

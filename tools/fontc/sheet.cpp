@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/png_writer.h"
+#include "host/capture/png_writer.h"
 
 namespace fontc {
 

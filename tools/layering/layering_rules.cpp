@@ -77,12 +77,14 @@ const Library* LibraryOf(std::string_view header) {
   return nullptr;
 }
 
-// The top-level folder ("device/") a quoted include names, or empty.
+// The folder a quoted include names ("device/", "host/terminal/"), when its top-level
+// folder is one of the tree's; else empty.
 std::string FolderOf(const std::vector<std::string>& folders, std::string_view header) {
   const size_t slash = header.find('/');
   if (slash == std::string_view::npos) return {};
-  const std::string folder(header.substr(0, slash + 1));
-  return std::find(folders.begin(), folders.end(), folder) != folders.end() ? folder : std::string();
+  const std::string top(header.substr(0, slash + 1));
+  if (std::find(folders.begin(), folders.end(), top) == folders.end()) return {};
+  return std::string(header.substr(0, header.rfind('/') + 1));
 }
 
 std::string Allowed(const Rule& rule) {
@@ -96,6 +98,15 @@ std::string Allowed(const Rule& rule) {
   if (rule.every_library) add("every library");
   for (const std::string& library : rule.libraries) add(library);
   return list.empty() ? "only its own folder" : list;
+}
+
+// A header of the including code's own folder: one that a row of that same folder governs
+// (so host/main.cpp's own folder is host/, but not host/terminal/, which has a row).
+bool OwnHeader(const std::vector<Rule>& rules, const Rule& rule, std::string_view header) {
+  const std::string_view own = OwnFolder(rule.code_in);
+  if (own.empty() || !header.starts_with(own)) return false;
+  const Rule* header_rule = RuleFor(rules, header);
+  return !header_rule || OwnFolder(header_rule->code_in) == own;
 }
 
 }  // namespace
@@ -181,13 +192,12 @@ void CheckFile(const std::vector<Rule>& rules, const std::vector<std::string>& f
     violations.push_back({std::string(path), 0, "no row of DESIGN.md's layering table covers this file"});
     return;
   }
-  const std::string_view own = OwnFolder(rule->code_in);
   for (const Include& include : Includes(text)) {
     std::string to;
     bool allowed = false;
     if (include.quoted) {
       to = FolderOf(folders, include.target);
-      if (to.empty() || (!own.empty() && include.target.starts_with(own))) continue;
+      if (to.empty() || OwnHeader(rules, *rule, include.target)) continue;
       allowed = rule->every_folder ||
                 std::any_of(rule->folders.begin(), rule->folders.end(),
                             [&](const std::string& folder) { return include.target.starts_with(folder); });
@@ -210,10 +220,9 @@ std::vector<Edge> EdgesOf(const std::vector<Rule>& rules, const std::vector<std:
   std::vector<Edge> edges;
   const Rule* rule = RuleFor(rules, path);
   if (!rule) return edges;
-  const std::string_view own = OwnFolder(rule->code_in);
   for (const Include& include : Includes(text)) {
     std::string to;
-    if (include.quoted && !(!own.empty() && include.target.starts_with(own))) to = FolderOf(folders, include.target);
+    if (include.quoted && !OwnHeader(rules, *rule, include.target)) to = FolderOf(folders, include.target);
     else if (!include.quoted)
       if (const Library* library = LibraryOf(include.target)) to = library->name;
     if (!to.empty()) edges.push_back({rule->code_in, to});

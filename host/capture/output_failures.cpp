@@ -1,0 +1,27 @@
+#include "host/capture/output_failures.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+bool output_failed = false;
+}
+
+void ReportOutputFailure(const std::string& message) {
+  output_failed = true;
+  std::fprintf(stderr, "kovapply: %s\n", message.c_str());
+}
+
+void NoteOutputFailure() { output_failed = true; }
+
+std::string CannotWrite(const std::string& path, int error_number) {
+  return "cannot write " + path + (error_number ? std::string(": ") + std::strerror(error_number) : std::string());
+}
+
+int ExitCodeAfterOutputs(int code) {
+  return output_failed && (code == 0 || code == 124) ? kOutputFailedExitCode : code;
+}
+
+}  // namespace host
