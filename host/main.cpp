@@ -46,7 +46,7 @@ void MakeAbsolute(std::string& path) {
 void WriteEndDumps() { host::WriteEndDumps(options); }
 
 std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
-                                               std::vector<host::ScriptToken> script, std::string& error) {
+                                               host::KeyScript script, std::string& error) {
   switch (options.front_end) {
     case host::FrontEndKind::kHeadless:
       return host::MakeHeadless(options, std::move(script));
@@ -67,8 +67,8 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
   return nullptr;
 }
 
-// The whole of a key script file (a pipe such as /dev/stdin too); a directory, or a read
-// that fails, is an error saying why.
+// The whole of a key script file (a pipe such as /dev/stdin too); a directory, a read that
+// fails or a file larger than a key script may be (/dev/zero) is an error saying why.
 bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
@@ -83,10 +83,15 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
   }
   char buffer[4096];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= host::kMaxKeyScriptBytes)
+    text.append(buffer, n);
   const bool failed = std::ferror(file) != 0;
   if (failed) error = std::strerror(errno);
   std::fclose(file);
+  if (!failed && text.size() > host::kMaxKeyScriptBytes) {
+    error = "it is larger than the " + std::to_string(host::kMaxKeyScriptBytes >> 20) + " MiB a key script may be";
+    return false;
+  }
   return !failed;
 }
 
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
     std::fputs(host::VersionText().c_str(), stdout);
     return 0;
   }
-  std::vector<host::ScriptToken> script;
+  host::KeyScript script;
   if (options.has_key_script) {
     if (!options.key_script_path.empty() && !ReadKeyScriptFile(options.key_script_path, options.key_script, error)) {
       std::fprintf(stderr, "kovapply: cannot read the key script %s: %s\n",

@@ -37,6 +37,6 @@ class PageFrontEnd : public host::FrontEnd {
 };
 
 std::unique_ptr<PageFrontEnd> MakeApplicantPage(const host::HostOptions& options);
-std::unique_ptr<PageFrontEnd> MakeScriptPage(const host::HostOptions& options, std::vector<host::ScriptToken> script);
+std::unique_ptr<PageFrontEnd> MakeScriptPage(const host::HostOptions& options, host::KeyScript script);
 
 }  // namespace web

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   host::HostOptions options;
   std::string error;
   if (!host::ParseCommandLine(argc, argv, options, error)) Stop(error, 2);
-  std::vector<host::ScriptToken> script;
+  host::KeyScript script;
   if (options.has_key_script) {
     host::ScriptError script_error;
     if (!host::ParseKeyScript(options.key_script, script, script_error)) Stop("key script: " + script_error.message, 2);

@@ -14,7 +14,7 @@ constexpr auto kTurnInterval = std::chrono::milliseconds(20);
 
 class ScriptPage final : public PageFrontEnd {
  public:
-  ScriptPage(const host::HostOptions& options, std::vector<host::ScriptToken> script)
+  ScriptPage(const host::HostOptions& options, host::KeyScript script)
       : headless_(host::MakeHeadless(options, std::move(script))) {}
 
   bool Start(std::string& error) override { return headless_->Start(error); }
@@ -48,7 +48,7 @@ class ScriptPage final : public PageFrontEnd {
 
 }  // namespace
 
-std::unique_ptr<PageFrontEnd> MakeScriptPage(const host::HostOptions& options, std::vector<host::ScriptToken> script) {
+std::unique_ptr<PageFrontEnd> MakeScriptPage(const host::HostOptions& options, host::KeyScript script) {
   return std::make_unique<ScriptPage>(options, std::move(script));
 }
 

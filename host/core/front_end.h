@@ -23,6 +23,6 @@ class FrontEnd : public device::HostLink {
 bool HasDisplay();
 
 // No window, no terminal, no audio device: keys from the script, time as fast as it runs.
-std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, std::vector<ScriptToken> script);
+std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, KeyScript script);
 
 }  // namespace host

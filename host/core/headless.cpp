@@ -21,21 +21,6 @@ namespace {
 
 constexpr int64_t kPressFrames = 2;  // a key is down for 2 frames, then 2 frames pass
 
-enum class ActionKind { kDown, kUp, kDump };
-
-struct Action {
-  int64_t frame;
-  ActionKind kind;
-  KeyStroke key;
-  TokenKind dump = TokenKind::kDumpText;
-  std::string path;
-};
-
-Action KeyAction(int64_t frame, ActionKind kind, const KeyStroke& key) {
-  Action action{frame, kind, key, TokenKind::kDumpText, {}};
-  return action;
-}
-
 void PressModifiers(const KeyStroke& key) {
   if (key.ctrl) device::KeyDown(device::scan::kCtrl, false);
   if (key.shift) device::KeyDown(device::scan::kLeftShift, false);
@@ -48,33 +33,7 @@ void ReleaseModifiers(const KeyStroke& key) {
 
 class Headless final : public FrontEnd {
  public:
-  Headless(const HostOptions& options, std::vector<ScriptToken> script) : options_(options) {
-    int64_t frame = 0;
-    for (ScriptToken& token : script) {
-      switch (token.kind) {
-        case TokenKind::kPress:
-          for (const KeyStroke& key : token.keys) {
-            actions_.push_back(KeyAction(frame, ActionKind::kDown, key));
-            actions_.push_back(KeyAction(frame + kPressFrames, ActionKind::kUp, key));
-            frame += 2 * kPressFrames;
-          }
-          break;
-        case TokenKind::kHold:
-          actions_.push_back(KeyAction(frame, ActionKind::kDown, token.keys[0]));
-          actions_.push_back(KeyAction(frame + token.frames, ActionKind::kUp, token.keys[0]));
-          frame += token.frames + kPressFrames;
-          break;
-        case TokenKind::kWait:
-          frame += token.frames;
-          break;
-        default:
-          actions_.push_back({frame, ActionKind::kDump, {}, token.kind, token.path});
-          break;
-      }
-    }
-    std::stable_sort(actions_.begin(), actions_.end(),
-                     [](const Action& a, const Action& b) { return a.frame < b.frame; });
-  }
+  Headless(const HostOptions& options, KeyScript script) : options_(options), script_(std::move(script)) {}
 
   bool Start(std::string&) override {
     // Headless, a call's limits count in virtual time.
@@ -86,7 +45,7 @@ class Headless final : public FrontEnd {
 
   void OnFrame(int64_t frame) override {
     CaptureUpToNow();  // the --wav file, when there is one
-    while (next_ < actions_.size() && actions_[next_].frame <= frame) Run(actions_[next_++]);
+    RunScriptUpTo(frame);
     if (TakeEndSignal() != 0) end_request_.Request(frame);  // SIGINT, SIGTERM, SIGHUP
     if (const std::string reached = limits_.Check(NowUs()); !reached.empty()) {
       CallLog(reached);
@@ -103,35 +62,68 @@ class Headless final : public FrontEnd {
   void Finish() override {}
 
  private:
-  void Run(const Action& action) {
-    switch (action.kind) {
-      case ActionKind::kDown:
-        limits_.KeyArrived(NowUs());
-        PressModifiers(action.key);
-        device::KeyDown(action.key.scan, action.key.extended, action.key.layout_character);
-        break;
-      case ActionKind::kUp:
-        device::KeyUp(action.key.scan, action.key.extended);
-        ReleaseModifiers(action.key);
-        break;
-      case ActionKind::kDump:
-        WriteDump(action.dump, action.path);
-        break;
+  // The script is walked as the frames come, not laid out in advance: a long script takes
+  // no more memory than its parsed tokens. A press is down for kPressFrames and up for as
+  // long; a hold is down for its frames, then up for kPressFrames.
+  void RunScriptUpTo(int64_t frame) {
+    while (frame >= next_frame_) {
+      if (key_down_) {
+        device::KeyUp(down_.scan, down_.extended);
+        ReleaseModifiers(down_);
+        key_down_ = false;
+        next_frame_ += kPressFrames;
+        continue;
+      }
+      if (token_ >= script_.tokens.size()) return;
+      const ScriptToken& token = script_.tokens[token_];
+      switch (token.kind) {
+        case TokenKind::kPress:
+          if (key_ < token.count) {
+            Press(script_.keys[token.first + key_++], kPressFrames);
+            continue;
+          }
+          break;
+        case TokenKind::kHold:
+          ++token_;
+          Press(script_.keys[token.first], token.frames);
+          continue;
+        case TokenKind::kWait:
+          next_frame_ += token.frames;
+          break;
+        default:
+          WriteDump(token.kind, script_.PathOf(token));
+          break;
+      }
+      ++token_;
+      key_ = 0;
     }
+  }
+
+  void Press(const KeyStroke& key, int64_t frames) {
+    limits_.KeyArrived(NowUs());
+    PressModifiers(key);
+    device::KeyDown(key.scan, key.extended, key.layout_character);
+    down_ = key;
+    key_down_ = true;
+    next_frame_ += frames;
   }
 
   static int64_t NowUs() { return device::MicrosecondsFromTicks(device::Now()); }
 
   HostOptions options_;
+  KeyScript script_;
+  size_t token_ = 0;         // the next token to act on
+  uint32_t key_ = 0;         // within a press of several keys, the next
+  int64_t next_frame_ = 0;   // the frame it acts at
+  bool key_down_ = false;    // down_ is down until next_frame_
+  KeyStroke down_;
   CallLimits limits_;
-  std::vector<Action> actions_;
-  size_t next_ = 0;
   EndRequest end_request_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, std::vector<ScriptToken> script) {
+std::unique_ptr<FrontEnd> MakeHeadless(const HostOptions& options, KeyScript script) {
   return std::make_unique<Headless>(options, std::move(script));
 }
 

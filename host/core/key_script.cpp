@@ -135,9 +135,16 @@ bool LookUpKey(const std::string& name, KeyStroke& key) {
   return false;
 }
 
-bool ParseKeyScript(const std::string& script, std::vector<ScriptToken>& tokens, ScriptError& error) {
-  tokens.clear();
-  size_t i = 0;
+bool ParseKeyScript(const std::string& script, KeyScript& parsed, ScriptError& error) {
+  parsed = KeyScript{};
+  if (script.size() > kMaxKeyScriptBytes) {
+    error.message = "the script is " + std::to_string(script.size()) + " bytes, more than the " +
+                    std::to_string(kMaxKeyScriptBytes >> 20) + " MiB a key script may be";
+    return false;
+  }
+  const auto add_key = [&](const KeyStroke& key) { parsed.keys.push_back(key); };
+  const auto first_key = [&] { return static_cast<uint32_t>(parsed.keys.size()); };
+  size_t i = script.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < script.size()) {
     if (std::isspace(static_cast<unsigned char>(script[i]))) {
       ++i;
@@ -166,49 +173,58 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptToken>& tokens,
         return false;
       }
       ScriptToken token;
+      token.first = first_key();
       for (size_t pos = 0; pos < text.size();) {
         const char32_t character = device::DecodeUtf8(text, pos);
         KeyStroke key;
-        if (KeyForCharacter(character, key)) token.keys.push_back(key);
+        if (KeyForCharacter(character, key)) add_key(key);
       }
-      tokens.push_back(std::move(token));
+      token.count = first_key() - token.first;
+      parsed.tokens.push_back(token);
       continue;
     }
     while (i < script.size() && !std::isspace(static_cast<unsigned char>(script[i]))) ++i;
     const std::string word = script.substr(start, i - start);
     ScriptToken token;
     KeyStroke key;
+    int64_t frames = 0;
     if (word.rfind("wait:", 0) == 0) {
       token.kind = TokenKind::kWait;
-      if (!ParseCount(word.substr(5), token.frames)) {
+      if (!ParseCount(word.substr(5), frames)) {
         error.message = "bad frame count in " + Describe(word, start);
         return false;
       }
     } else if (word.rfind("hold:", 0) == 0 && word.size() > 5) {
       const size_t colon = word.rfind(':');
       token.kind = TokenKind::kHold;
-      if (colon <= 5 || !ParseCount(word.substr(colon + 1), token.frames) ||
+      if (colon <= 5 || !ParseCount(word.substr(colon + 1), frames) ||
           !LookUpKey(word.substr(5, colon - 5), key)) {
         error.message = "bad hold (hold:KEY:FRAMES) in " + Describe(word, start);
         return false;
       }
-      token.keys.push_back(key);
+      token.first = first_key();
+      token.count = 1;
+      add_key(key);
     } else if (word.rfind("text:", 0) == 0 || word.rfind("attrs:", 0) == 0 || word.rfind("png:", 0) == 0) {
       const size_t colon = word.find(':');
       token.kind = word[0] == 't' ? TokenKind::kDumpText : word[0] == 'a' ? TokenKind::kDumpAttributes
                                                                           : TokenKind::kDumpPng;
-      token.path = word.substr(colon + 1);
-      if (token.path.empty()) {
+      if (colon + 1 == word.size()) {
         error.message = "missing path in " + Describe(word, start);
         return false;
       }
+      token.first = static_cast<uint32_t>(parsed.paths.size());
+      parsed.paths.push_back(word.substr(colon + 1));
     } else if (LookUpKey(word, key)) {
-      token.keys.push_back(key);
+      token.first = first_key();
+      token.count = 1;
+      add_key(key);
     } else {
       error.message = "unknown key " + Describe(word, start);
       return false;
     }
-    tokens.push_back(std::move(token));
+    token.frames = static_cast<uint32_t>(frames);
+    parsed.tokens.push_back(token);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 //   own repeats), then 2 frames more; text:PATH, attrs:PATH, png:PATH write that dump then.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,28 @@ struct KeyStroke {
 
 enum class TokenKind { kPress, kHold, kWait, kDumpText, kDumpAttributes, kDumpPng };
 
+// A token of a parsed script, kept small (a script may be megabytes): its keys and its
+// path live in the script's own lists.
 struct ScriptToken {
   TokenKind kind = TokenKind::kPress;
-  std::vector<KeyStroke> keys;  // kPress: one per character ("text" gives several)
-  int64_t frames = 0;           // kWait, kHold
-  std::string path;             // dumps
+  uint32_t frames = 0;  // kWait, kHold
+  uint32_t first = 0;   // kPress, kHold: its first key in KeyScript::keys; dumps: its path
+  uint32_t count = 0;   // kPress: its keys, one per character ("text" gives several)
 };
+
+struct KeyScript {
+  std::vector<ScriptToken> tokens;
+  std::vector<KeyStroke> keys;
+  std::vector<std::string> paths;
+
+  std::span<const KeyStroke> KeysOf(const ScriptToken& token) const {
+    return {keys.data() + token.first, token.kind == TokenKind::kHold ? 1u : token.count};
+  }
+  const std::string& PathOf(const ScriptToken& token) const { return paths[token.first]; }
+};
+
+// The longest key script read or parsed: fifteen times a four-hour soak's.
+constexpr size_t kMaxKeyScriptBytes = 4 << 20;
 
 struct ScriptError {
   std::string message;  // names the token and its position
@@ -38,8 +55,9 @@ struct ScriptError {
 // that are not UTF-8 escaped as \xNN.
 std::string Printable(const std::string& text);
 
-// Parses a script; on error returns false with the error filled in.
-bool ParseKeyScript(const std::string& script, std::vector<ScriptToken>& tokens, ScriptError& error);
+// Parses a script; on error returns false with the error filled in. A UTF-8 byte-order
+// mark at the start (a text editor's habit) is passed over.
+bool ParseKeyScript(const std::string& script, KeyScript& parsed, ScriptError& error);
 
 // A named key ("Enter", "PgDn", "x", ...); false for an unknown name.
 bool LookUpKey(const std::string& name, KeyStroke& key);

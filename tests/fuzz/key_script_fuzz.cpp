@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
-  std::vector<host::ScriptToken> tokens;
+  host::KeyScript tokens;
   host::ScriptError error;
   if (!host::ParseKeyScript(script, tokens, error) && error.message.empty()) __builtin_trap();
   return 0;

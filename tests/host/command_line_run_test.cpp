@@ -23,12 +23,22 @@ TEST(CommandLine, DashHPrintsTheHelp) {
   EXPECT_TRUE(run.standard_output.starts_with("Usage: kovapply")) << run.standard_output;
 }
 
-TEST(CommandLine, AKeyScriptFileThatIsADirectoryIsRefused) {
+TEST(CommandLine, AKeyScriptFileThatCannotBeAScriptIsRefused) {
   const std::string dir = MakeTempDirectory("keys-file-directory");
-  const auto run = RunKovapply({"--headless", "--keys-file", dir}, dir);
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.standard_error.find("cannot read the key script " + dir + ": Is a directory"), std::string::npos)
-      << run.standard_error;
+  const std::pair<std::string, std::string> cases[] = {
+      {dir, ": Is a directory"},
+      {"/dev/zero", ": it is larger than the 4 MiB a key script may be"},  // read no further than that
+  };
+  for (const auto& [path, why] : cases) {
+    const auto run = RunKovapply({"--headless", "--keys-file", path}, dir);
+    EXPECT_EQ(run.exit_code, 2) << path;
+    EXPECT_NE(run.standard_error.find("cannot read the key script " + path + why), std::string::npos)
+        << run.standard_error;
+  }
+  // An editor's byte-order mark before the first token is no key.
+  std::ofstream(dir + "/marked.keys") << "\xEF\xBB\xBFwait:1 Down";
+  const auto marked = RunKovapply({"--headless", "--keys-file", dir + "/marked.keys", "--max-frames", "10"}, dir);
+  EXPECT_EQ(marked.exit_code, 124) << marked.standard_error;
 }
 
 // Every output file that cannot be written is said with its name, and the run, which would

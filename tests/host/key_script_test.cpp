@@ -10,11 +10,11 @@ namespace scan = device::scan;
 using host::ScriptToken;
 using host::TokenKind;
 
-std::vector<ScriptToken> Parse(const std::string& script) {
-  std::vector<ScriptToken> tokens;
+host::KeyScript Parse(const std::string& script) {
+  host::KeyScript parsed;
   host::ScriptError error;
-  EXPECT_TRUE(host::ParseKeyScript(script, tokens, error)) << error.message;
-  return tokens;
+  EXPECT_TRUE(host::ParseKeyScript(script, parsed, error)) << error.message;
+  return parsed;
 }
 
 TEST(KeyScript, KeysAndTheirScanCodes) {
@@ -38,10 +38,10 @@ TEST(KeyScript, KeysAndTheirScanCodes) {
       {"Ctrl-D", scan::kD, false, false, true},
   };
   for (const Case& c : cases) {
-    const auto tokens = Parse(c.name);
-    ASSERT_EQ(tokens.size(), 1u) << c.name;
-    ASSERT_EQ(tokens[0].keys.size(), 1u) << c.name;
-    const host::KeyStroke& key = tokens[0].keys[0];
+    const auto script = Parse(c.name);
+    ASSERT_EQ(script.tokens.size(), 1u) << c.name;
+    ASSERT_EQ(script.KeysOf(script.tokens[0]).size(), 1u) << c.name;
+    const host::KeyStroke& key = script.KeysOf(script.tokens[0])[0];
     EXPECT_EQ(key.scan, c.scan) << c.name;
     EXPECT_EQ(key.extended, c.extended) << c.name;
     EXPECT_EQ(key.shift, c.shift) << c.name;
@@ -50,9 +50,9 @@ TEST(KeyScript, KeysAndTheirScanCodes) {
 }
 
 TEST(KeyScript, TextTypesEachCharacterInCodePage437) {
-  const auto tokens = Parse("\"Hé ß€\\\"\"");
-  ASSERT_EQ(tokens.size(), 1u);
-  const auto& keys = tokens[0].keys;
+  const auto script = Parse("\"Hé ß€\\\"\"");
+  ASSERT_EQ(script.tokens.size(), 1u);
+  const auto keys = script.KeysOf(script.tokens[0]);
   ASSERT_EQ(keys.size(), 5u);  // € has no code page 437 code: ignored
   EXPECT_TRUE(keys[0].shift);
   EXPECT_EQ(keys[1].layout_character, 0x82);  // é
@@ -63,15 +63,16 @@ TEST(KeyScript, TextTypesEachCharacterInCodePage437) {
 }
 
 TEST(KeyScript, WaitsHoldsAndDumps) {
-  const auto tokens = Parse("wait:70 hold:Down:140 text:a.txt attrs:b.att png:c.png");
+  const auto script = Parse("wait:70 hold:Down:140 text:a.txt attrs:b.att png:c.png");
+  const auto& tokens = script.tokens;
   ASSERT_EQ(tokens.size(), 5u);
   EXPECT_EQ(tokens[0].kind, TokenKind::kWait);
   EXPECT_EQ(tokens[0].frames, 70);
   EXPECT_EQ(tokens[1].kind, TokenKind::kHold);
   EXPECT_EQ(tokens[1].frames, 140);
-  EXPECT_EQ(tokens[1].keys[0].scan, scan::kDown);
+  EXPECT_EQ(script.KeysOf(tokens[1])[0].scan, scan::kDown);
   EXPECT_EQ(tokens[2].kind, TokenKind::kDumpText);
-  EXPECT_EQ(tokens[2].path, "a.txt");
+  EXPECT_EQ(script.PathOf(tokens[2]), "a.txt");
   EXPECT_EQ(tokens[3].kind, TokenKind::kDumpAttributes);
   EXPECT_EQ(tokens[4].kind, TokenKind::kDumpPng);
 }
@@ -90,11 +91,24 @@ TEST(KeyScript, ErrorsNameTheTokenAndItsPosition) {
        "'a\\x1B[2J\\x00\\x07\\x5C\\x9B\\xC2\\x9B\xc3\xa9' at position 7"},
   };
   for (const auto& [script, message] : cases) {
-    std::vector<ScriptToken> tokens;
+    host::KeyScript parsed;
     host::ScriptError error;
-    EXPECT_FALSE(host::ParseKeyScript(script, tokens, error)) << script;
+    EXPECT_FALSE(host::ParseKeyScript(script, parsed, error)) << script;
     EXPECT_NE(error.message.find(message), std::string::npos) << script << " -> " << error.message;
   }
+}
+
+// A text editor's byte-order mark starts a script file and is passed over; anywhere else it
+// is a token like any other. A script longer than the limit is refused whole, saying so.
+TEST(KeyScript, ByteOrderMarkAndLength) {
+  EXPECT_EQ(Parse("\xEF\xBB\xBFwait:1 Enter").tokens.size(), 2u);
+  host::KeyScript parsed;
+  host::ScriptError error;
+  EXPECT_FALSE(host::ParseKeyScript("Enter \xEF\xBB\xBFwait:1", parsed, error));
+  EXPECT_NE(error.message.find("'\xEF\xBB\xBFwait:1' at position 7"), std::string::npos) << error.message;
+  EXPECT_FALSE(host::ParseKeyScript(std::string(host::kMaxKeyScriptBytes + 1, ' '), parsed, error));
+  EXPECT_NE(error.message.find("more than the 4 MiB a key script may be"), std::string::npos) << error.message;
+  EXPECT_TRUE(host::ParseKeyScript(std::string(host::kMaxKeyScriptBytes, ' '), parsed, error)) << error.message;
 }
 
 }  // namespace
