@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "device/adlib.h"
 #include "device/machine.h"
@@ -95,10 +96,19 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
   return !failed;
 }
 
+// An allocation that cannot be had ends the run as DOS's "not enough memory" would, the
+// terminal given back first, rather than by an uncaught exception.
+void OutOfMemory() {
+  std::set_new_handler(nullptr);
+  std::fputs("kovapply: out of memory\n", stderr);
+  device::Halt(8);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::InstallEndSignals();  // before anything else: a signal during start-up is not lost
+  std::set_new_handler(OutOfMemory);
   // An output file that could not be written changes how a run that went well ends.
   device::SetHaltHandler([](int code) {
     std::fflush(stdout);
