@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/cp437.h"
+#include "host/capture/wav_writer.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -127,8 +128,8 @@ TEST(WholeRun, ShortFileEndsBeforeTheModeSetAndTheMusic) {
   EXPECT_NE(ReadFileText(dir + "/end.txt").find("C:\\KOV>KOVAPPLY"), std::string::npos);
   // No tune started: the audio is silence.
   const std::string wav = ReadFileText(dir + "/run.wav");
-  ASSERT_GE(wav.size(), 44u);
-  EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
+  ASSERT_GE(wav.size(), host::kWavHeaderBytes);
+  EXPECT_EQ(wav.find_first_not_of('\0', host::kWavHeaderBytes), std::string::npos);
 }
 
 TEST(WholeRun, VersionLineOnlyWithTheSwitchLast) {
