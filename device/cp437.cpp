@@ -1,6 +1,7 @@
 #include "device/cp437.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace device {
 
@@ -89,6 +90,31 @@ char32_t DecodeUtf8(const std::string& text, size_t& pos) {
   }
   pos += static_cast<size_t>(extra) + 1;
   return c;
+}
+
+// Control bytes, bytes that are not UTF-8 and C1 controls are escaped (and a backslash, with
+// escape_backslash, so that an escape in the text cannot be told from one made here): no
+// byte acts on the terminal, and a NUL does not cut the message.
+std::string Escaped(const std::string& token, bool escape_backslash) {
+  std::string shown;
+  for (size_t i = 0; i < token.size();) {
+    const uint8_t byte = static_cast<uint8_t>(token[i]);
+    size_t next = i;
+    const char32_t character = byte >= 0x80 ? device::DecodeUtf8(token, next) : byte;
+    const bool plain = byte >= 0x80 ? character != 0xFFFD && character >= 0xA0 && next > i
+                                    : byte >= 0x20 && byte != 0x7F && (byte != '\\' || !escape_backslash);
+    if (plain) {
+      const size_t length = byte >= 0x80 ? next - i : 1;
+      shown.append(token, i, length);
+      i += length;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+      ++i;
+    }
+  }
+  return shown;
 }
 
 }  // namespace device

@@ -22,5 +22,8 @@ size_t Utf8Length(char32_t character);
 void AppendUtf8(std::string& out, char32_t character);
 // Decodes one UTF-8 character from text at pos, advancing pos; U+FFFD for bad bytes.
 char32_t DecodeUtf8(const std::string& text, size_t& pos);
+// Text that a terminal shows and nothing more: control bytes, C1 controls and bytes that
+// are not UTF-8 as \xNN, and a backslash too where escape_backslash asks.
+std::string Escaped(const std::string& text, bool escape_backslash);
 
 }  // namespace device

@@ -22,6 +22,7 @@
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
 #include "host/core/key_script.h"
+#include "host/core/message.h"
 #include "host/core/options.h"
 #include "host/capture/output_failures.h"
 #include "host/capture/wav_capture.h"
@@ -61,7 +62,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
   if (host::HasDisplay()) {
     std::string window_error;
     if (auto window = host::MakeWindow(options, window_error)) return window;
-    std::fprintf(stderr, "kovapply: no window (%s); using the terminal\n", window_error.c_str());
+    host::Say("no window (" + window_error + "); using the terminal");
   }
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::MakeTerminal(options, host::MakeAudioOutput());
   error = "no display and no terminal; use --headless";
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   });
   std::string error;
   if (!host::ParseCommandLine(argc, argv, options, error)) {
-    std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+    host::Say(error);
     return 2;
   }
   if (options.show_help) {
@@ -130,19 +131,17 @@ int main(int argc, char** argv) {
   host::KeyScript script;
   if (options.has_key_script) {
     if (!options.key_script_path.empty() && !ReadKeyScriptFile(options.key_script_path, options.key_script, error)) {
-      std::fprintf(stderr, "kovapply: cannot read the key script %s: %s\n",
-                   host::Printable(options.key_script_path).c_str(), error.c_str());
+      host::Say("cannot read the key script " + options.key_script_path + ": " + error);
       return 2;
     }
     host::ScriptError script_error;
     if (!host::ParseKeyScript(options.key_script, script, script_error)) {
-      std::fprintf(stderr, "kovapply: key script: %s\n", script_error.message.c_str());
+      host::Say("key script: " + script_error.message);
       return 2;
     }
   }
   if (!options.opl_emulator.empty() && !device::adlib::SelectEmulator(options.opl_emulator)) {
-    std::fprintf(stderr, "kovapply: unknown OPL emulator '%s' (kovapply --help lists them)\n",
-                 host::Printable(options.opl_emulator).c_str());
+    host::Say("unknown OPL emulator '" + host::Printable(options.opl_emulator) + "' (kovapply --help lists them)");
     return 2;
   }
 
@@ -151,7 +150,7 @@ int main(int argc, char** argv) {
   // standard error on the connection).
   const auto fail = [](const std::string& message) {
     if (host::IsCall(options)) host::CallLog(message);
-    else std::fprintf(stderr, "kovapply: %s\n", message.c_str());
+    else host::Say(message);
     device::Halt(2);
   };
   host::Dropfile dropfile;

@@ -275,6 +275,16 @@ def files_of(folder):
     return found
 
 
+def wav_content(data):
+    """The format and the samples of a WAV file, whatever chunks surround them."""
+    chunks, at = {}, 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        chunks[data[at:at + 4]] = data[at + 8:at + 8 + size] if size != 0xFFFFFFFF else data[at + 8:]
+        at += 8 + size + (size & 1)
+    return chunks.get(b"fmt "), chunks.get(b"data")
+
+
 def compare(a, b, a2=None):
     noisy = {}
     if a2:
@@ -293,6 +303,11 @@ def compare(a, b, a2=None):
         if relative.endswith(".bytes"):
             continue  # the wall clock's: compared through the screen in .result
         first, second = open(left[relative], "rb").read(), open(right[relative], "rb").read()
+        if relative.endswith(".wav"):
+            first, second = wav_content(first), wav_content(second)
+        else:  # where each run was kept, and the times and process numbers in names
+            first, second = (re.sub(rb"\d{8}-\d{6}[-0-9a-zA-Z.]*", b"<time>", text.replace(folder.encode(), b"<out>"))
+                             for text, folder in ((first, a), (second, b)))
         if relative.endswith(".result") and relative in noisy:
             first_lines, second_lines = first.decode("latin-1").splitlines(), second.decode("latin-1").splitlines()
             skip = noisy[relative]

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/cp437.h"
+
 namespace host {
 
 namespace {
@@ -11,7 +13,8 @@ bool output_failed = false;
 
 void ReportOutputFailure(const std::string& message) {
   output_failed = true;
-  std::fprintf(stderr, "kovapply: %s\n", message.c_str());
+  const std::string line = "kovapply: " + device::Escaped(message, false) + "\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 void NoteOutputFailure() { output_failed = true; }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/core/message.h"
+
 namespace host {
 
 namespace {
@@ -15,7 +17,9 @@ void SetCallLogNode(int node) { call_node = node; }
 void SetCallLogSink(CallLogSink sink) { call_log_sink = sink; }
 
 void CallLog(const std::string& text) {
-  std::string line = call_node > 0 ? "node " + std::to_string(call_node) + ": " + text : text;
+  // A caller's handle or a file's name may hold any byte: neither a terminal nor syslog
+  // gets one that acts.
+  std::string line = Harmless(call_node > 0 ? "node " + std::to_string(call_node) + ": " + text : text);
   if (call_log_sink) {
     call_log_sink(line);
     return;

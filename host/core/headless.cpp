@@ -11,6 +11,7 @@
 #include "host/core/call_limits.h"
 #include "host/core/end_signals.h"
 #include "host/core/front_end.h"
+#include "host/core/message.h"
 #include "host/core/real_time.h"
 #include "host/capture/wav_capture.h"
 #include "host/core/end_dumps.h"
@@ -53,8 +54,7 @@ class Headless final : public FrontEnd {
     }
     end_request_.CheckAtFrame(frame);
     if (frame + 1 >= options_.max_frames) {
-      std::fprintf(stderr, "kovapply: stopped after %lld frames (--max-frames)\n",
-                   static_cast<long long>(options_.max_frames));
+      Say("stopped after " + std::to_string(options_.max_frames) + " frames (--max-frames)");
       device::Halt(124);
     }
   }

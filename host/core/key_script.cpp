@@ -49,30 +49,6 @@ constexpr TypingRow kTypingRows[] = {
 
 }  // namespace
 
-// Control bytes, a backslash, bytes that are not UTF-8 and C1 controls are escaped, so no
-// byte acts on the terminal, and a NUL does not cut the message.
-std::string Printable(const std::string& token) {
-  std::string shown;
-  for (size_t i = 0; i < token.size();) {
-    const uint8_t byte = static_cast<uint8_t>(token[i]);
-    size_t next = i;
-    const char32_t character = byte >= 0x80 ? device::DecodeUtf8(token, next) : byte;
-    const bool plain = byte >= 0x80 ? character != 0xFFFD && character >= 0xA0 && next > i
-                                    : byte >= 0x20 && byte != 0x7F && byte != '\\';
-    if (plain) {
-      const size_t length = byte >= 0x80 ? next - i : 1;
-      shown.append(token, i, length);
-      i += length;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-      ++i;
-    }
-  }
-  return shown;
-}
-
 namespace {
 
 std::string Describe(const std::string& token, size_t position) {

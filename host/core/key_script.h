@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/keyboard.h"
+#include "host/core/message.h"
 
 namespace host {
 
@@ -50,10 +51,6 @@ constexpr size_t kMaxKeyScriptBytes = 4 << 20;
 struct ScriptError {
   std::string message;  // names the token and its position
 };
-
-// Text from the command line as a message can show it: control bytes, a backslash and bytes
-// that are not UTF-8 escaped as \xNN.
-std::string Printable(const std::string& text);
 
 // Parses a script; on error returns false with the error filled in. A UTF-8 byte-order
 // mark at the start (a text editor's habit) is passed over.

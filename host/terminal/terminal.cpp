@@ -45,6 +45,7 @@
 #include "host/terminal/painter.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/size.h"
+#include "host/core/message.h"
 
 namespace host {
 
@@ -192,7 +193,7 @@ class Terminal final : public FrontEnd {
     if (audio_ && sound_ && !std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
       std::string audio_error;
       if (!audio_->Open(device::Now(), audio_error))
-        std::fprintf(stderr, "kovapply: no sound (%s)\n", audio_error.c_str());
+        Say("no sound (" + audio_error + ")");
     }
     for (int signal : kCrashSignals) SetSignalHandler(signal, OnCrash);
     InstallEndSignals();

@@ -8,6 +8,7 @@
 
 #include "device/adlib.h"
 #include "host/core/audio_cushion.h"
+#include "host/core/message.h"
 
 namespace host {
 
@@ -75,7 +76,7 @@ bool AudioOutput::Open(device::Ticks now, std::string& error) {
 void AudioOutput::Close() {
   if (device_ == 0) return;
   if (underruns_ > 0)
-    std::fprintf(stderr, "kovapply: the audio device ran dry %lld times\n", static_cast<long long>(underruns_));
+    Say("the audio device ran dry " + std::to_string(underruns_) + " times");
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   device::adlib::Close();

@@ -34,6 +34,7 @@
 #include "host/capture/screenshot.h"
 #include "host/window/sdl_keys.h"
 #include "host/pixels/window_scaler.h"
+#include "host/core/message.h"
 
 namespace host {
 
@@ -115,7 +116,7 @@ class Window final : public FrontEnd {
   bool Start(std::string&) override {
     std::string error;
     if (sound_ && !audio_.Open(device::Now(), error))
-      std::fprintf(stderr, "kovapply: no sound (%s)\n", error.c_str());
+      Say("no sound (" + error + ")");
     std::signal(SIGHUP, OnHangUp);
     pacer_.Start(device::Now());
     return true;
@@ -325,11 +326,11 @@ class Window final : public FrontEnd {
     const bool written = exact ? WriteScreenshot(shown(), name, error)
                                : WriteScaledScreenshot(pixels_, kDefaultWidth, kDefaultHeight, name, error);
     if (!written) {
-      std::fprintf(stderr, "kovapply: %s\n", error.c_str());
+      Say(error);
       NoteInTitle("no screenshot: " + error);
       return;
     }
-    std::fprintf(stderr, "kovapply: screenshot %s\n", name.c_str());
+    Say("screenshot " + name);
     NoteInTitle("screenshot " + name);
   }
 

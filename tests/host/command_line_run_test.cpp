@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,42 @@ TEST(CommandLine, AClosedPipeOnStandardOutputKeepsTheExitCode) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 100);
+}
+
+// A name given on the command line may hold bytes that act on a terminal (an xterm's title,
+// a clear, a lone high byte): every message that names it shows them escaped.
+TEST(CommandLine, NamesInMessagesAreShownEscaped) {
+  const std::string dir = MakeTempDirectory("hostile-names");
+  const std::string hostile = "x\x1b]0;owned\x07\x1b[2J\xff";
+  const std::string missing = dir + "/none/" + hostile;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--headless", "--inbox", missing, "--max-frames", "5"},
+      {"--door", missing},
+      {"--headless", "--dump-text", missing, "--max-frames", "5"},
+      {"--headless", "--dump-attrs", missing, "--max-frames", "5"},
+      {"--headless", "--screenshot", missing, "--max-frames", "5"},
+      {"--headless", "--wav", missing, "--max-frames", "5"},
+      {"--headless", "--keys", "wait:2 text:" + missing, "--max-frames", "5"},
+      {"--headless", "--keys-file", missing},
+      {"--headless", "--opl", hostile},
+  };
+  for (const auto& arguments : cases) {
+    const auto run = RunKovapply(arguments, dir);
+    EXPECT_NE(run.exit_code, 0) << arguments[1];
+    EXPECT_EQ(run.standard_error.find_first_of("\x1b\x07\xff"), std::string::npos) << arguments[1] << ": "
+                                                                                   << run.standard_error;
+    EXPECT_NE(run.standard_error.find("x\\x1B]0;owned\\x07\\x1B[2J\\xFF"), std::string::npos)
+        << arguments[1] << ": " << run.standard_error;
+  }
+  // The display's name, where no display answers.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  setenv("DISPLAY", (":" + hostile).c_str(), 1);
+  const auto window = RunKovapply({"--window"}, dir);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  else unsetenv("DISPLAY");
+  EXPECT_EQ(window.exit_code, 2) << window.standard_error;
+  EXPECT_EQ(window.standard_error.find_first_of("\x1b\x07\xff"), std::string::npos) << window.standard_error;
 }
 
 }  // namespace
