@@ -92,7 +92,10 @@ bool PushKey(uint16_t key) {
   uint16_t next = static_cast<uint16_t>(tail + 2);
   if (next >= bda::kKeyboardBufferEnd) next = bda::kKeyboardBuffer;
   if (next == BiosWord(bda::kKeyboardHead)) {
-    if (pc.host) pc.host->OnBeep();  // buffer full: the BIOS beeps and drops the key
+    // Buffer full: the BIOS beeps and drops the key. A short beep, and one that does not
+    // hold the interrupt up.
+    speaker::Sound(Now(), kDotHz / 16, speaker::kBeepDivisor);
+    if (pc.host) pc.host->OnBeep();
     return false;
   }
   SetBiosWord(tail, key);

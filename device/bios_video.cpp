@@ -115,9 +115,14 @@ void TeletypeOutput(uint8_t character) {
   GetCursorPosition(page, row, column);
   const int columns = BiosWord(bda::kScreenColumns);
   switch (character) {
-    case 0x07:
+    case 0x07: {
+      // The BIOS's beep holds the caller until it is over, as the AT BIOS's does.
+      const Ticks start = Now();
+      speaker::Sound(start, speaker::kBeepDuration, speaker::kBeepDivisor);
       if (pc.host) pc.host->OnBeep();
+      AdvanceTo(start + speaker::kBeepDuration);
       return;
+    }
     case 0x08:
       if (column > 0) --column;
       break;

@@ -10,6 +10,7 @@
 #include "device/adlib.h"
 #include "device/clock.h"
 #include "device/keyboard.h"
+#include "device/speaker.h"
 #include "device/vga.h"
 
 namespace device {
@@ -39,6 +40,7 @@ struct Machine {
   Vga vga;
   Keyboard keyboard;
   AdLib adlib;
+  Speaker speaker;
   std::array<uint8_t, 256> bios_data = {};
   std::array<InterruptHandler, 256> vectors = {};
   HostLink* host = nullptr;

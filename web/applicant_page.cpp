@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/adlib.h"
+#include "device/sound.h"
 #include "device/cp437.h"
 #include "device/dos.h"
 #include "device/keyboard.h"
@@ -50,7 +50,7 @@ class ApplicantPage final : public PageFrontEnd {
   }
 
   void Finish() override {
-    if (audio_rate_hz_ > 0) device::adlib::Close();
+    if (audio_rate_hz_ > 0) device::sound::Close();
     audio_rate_hz_ = 0;
   }
 
@@ -113,7 +113,7 @@ class ApplicantPage final : public PageFrontEnd {
     if (rate_hz <= 0 || audio_rate_hz_ > 0) return;
     audio_rate_hz_ = rate_hz;
     cushion_frames_ = static_cast<size_t>(rate_hz) * kCushionMs / 1000;
-    device::adlib::Open(rate_hz, device::Now());
+    device::sound::Open(rate_hz, device::Now());
     // The worklet starts with a cushion of silence, as the window's device does.
     samples_.assign(cushion_frames_ * 2, 0);
     kov_page_audio(samples_.data(), static_cast<int>(cushion_frames_));
@@ -124,9 +124,9 @@ class ApplicantPage final : public PageFrontEnd {
 
   void FeedAudio() {
     if (audio_rate_hz_ == 0) return;
-    const int64_t frames = device::adlib::FramesUntil(device::Now());
+    const int64_t frames = device::sound::FramesUntil(device::Now());
     samples_.resize(static_cast<size_t>(std::max<int64_t>(frames, 0)) * 2);
-    if (frames > 0) device::adlib::Render(samples_.data(), static_cast<int>(frames));
+    if (frames > 0) device::sound::Render(samples_.data(), static_cast<int>(frames));
     const int queued = kov_page_audio(samples_.data(), static_cast<int>(std::max<int64_t>(frames, 0)));
     const host::CushionStep step = host::KeepCushion(static_cast<size_t>(std::max(queued, 0)), cushion_frames_,
                                                      audio_rate_hz_);

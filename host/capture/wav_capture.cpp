@@ -7,6 +7,7 @@
 
 #include "device/machine.h"
 #include "device/runtime.h"
+#include "device/sound.h"
 #include "host/capture/output_failures.h"
 #include "host/capture/wav_writer.h"
 
@@ -32,7 +33,7 @@ bool StartWavCapture(const std::string& path, int rate_hz) {
   if (!wav.Open(path, rate_hz, 2)) return false;
   wav_path = path;
   wav_failed = false;
-  device::adlib::Open(rate_hz, device::Now());
+  device::sound::Open(rate_hz, device::Now());
   device::RemoveExitStep(FinishWavCapture);
   device::AddExitStep(FinishWavCapture);
   return true;
@@ -41,9 +42,9 @@ bool StartWavCapture(const std::string& path, int rate_hz) {
 void CaptureUpToNow() {
   if (!wav.is_open()) return;
   std::array<int16_t, 2 * 1024> block;
-  for (int64_t left = device::adlib::FramesUntil(device::Now()); left > 0;) {
+  for (int64_t left = device::sound::FramesUntil(device::Now()); left > 0;) {
     const int n = static_cast<int>(std::min<int64_t>(left, 1024));
-    device::adlib::Render(block.data(), n);
+    device::sound::Render(block.data(), n);
     errno = 0;
     if (!wav.Write(block.data(), n)) ReportWavFailure();
     left -= n;
@@ -55,7 +56,7 @@ void FinishWavCapture() {
   CaptureUpToNow();
   errno = 0;
   if (!wav.Close()) ReportWavFailure();
-  device::adlib::Close();
+  device::sound::Close();
 }
 
 bool WavCaptureActive() { return wav.is_open(); }

@@ -269,6 +269,12 @@ class Terminal final : public FrontEnd {
     pacer_.CatchUp(t);
   }
 
+  // The bell: the terminal's own, or the caller's (the beep itself is in the machine's
+  // sound, where there is a sound).
+  void OnBeep() override {
+    if (terminal_entered) Emit("\a", 1);
+  }
+
   void OnFrame(int64_t frame) override {
     frame_ = frame;
     if (link_) {

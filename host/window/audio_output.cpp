@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "device/adlib.h"
+#include "device/sound.h"
 #include "host/core/audio_cushion.h"
 #include "host/core/message.h"
 
@@ -66,7 +66,7 @@ bool AudioOutput::Open(device::Ticks now, std::string& error) {
   }
   rate_hz_ = got.freq;
   cushion_frames_ = static_cast<size_t>(rate_hz_) * kCushionMs / 1000;
-  device::adlib::Open(rate_hz_, now);
+  device::sound::Open(rate_hz_, now);
   samples_.assign(cushion_frames_ * 2, 0);
   SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(cushion_frames_ * kBytesPerFrame));
   SDL_PauseAudioDevice(device_, 0);
@@ -79,7 +79,7 @@ void AudioOutput::Close() {
     Say("the audio device ran dry " + std::to_string(underruns_) + " times");
   SDL_CloseAudioDevice(device_);
   device_ = 0;
-  device::adlib::Close();
+  device::sound::Close();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -87,11 +87,11 @@ int64_t AudioOutput::Feed(device::Ticks now) {
   if (device_ == 0) return 0;
   // The sound is rendered a quarter of the cushion at a time: a few large pieces a second
   // cost less than one every frame, and the cushion stays three quarters full or more.
-  int64_t due = device::adlib::FramesUntil(now);
+  int64_t due = device::sound::FramesUntil(now);
   size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
   if (due > 0 && (static_cast<size_t>(due) >= cushion_frames_ / 4 || queued < cushion_frames_ / 2)) {
     samples_.resize(static_cast<size_t>(due) * 2);
-    device::adlib::Render(samples_.data(), static_cast<int>(due));
+    device::sound::Render(samples_.data(), static_cast<int>(due));
     SDL_QueueAudio(device_, samples_.data(), static_cast<uint32_t>(due * kBytesPerFrame));
     queued += static_cast<size_t>(due);
     due = 0;

@@ -469,10 +469,12 @@ TEST(TerminalRun, RecordContentsNeverBecomeControlSequences) {
     kill(t.child, SIGTERM);
     EXPECT_EQ(t.Wait(), 255) << mode;
     EXPECT_TRUE(t.Shows("pwned")) << mode << ": the field is shown";
-    for (const std::string& sequence : {std::string("\x1b]"), std::string("\x07"), std::string("\x1b[31mred"),
-                                        std::string("\x9b"), std::string("\x1b" "c"), std::string("\x0e"),
-                                        std::string("\x0f")})
+    for (const std::string& sequence : {std::string("\x1b]"), std::string("\x1b[31mred"), std::string("\x9b"),
+                                        std::string("\x1b" "c"), std::string("\x0e"), std::string("\x0f")})
       EXPECT_EQ(t.output.find(sequence), std::string::npos) << mode << ": " << ::testing::PrintToString(sequence);
+    // The handle's BEL is written through the console, which rings the bell for it as the
+    // BIOS does: the terminal gets its own bell, and nothing of the field as a control.
+    EXPECT_EQ(std::count(t.output.begin(), t.output.end(), '\a'), 1) << mode;
     close(t.master);
   }
 }
