@@ -3,14 +3,15 @@
 builds can be compared after a change that must not change behaviour (a refactoring):
 
     scripts/replay.py run BUILD_DIR OUT_DIR     # BUILD_DIR holds host/kovapply, kovread/kovread
-    scripts/replay.py compare OUT_A OUT_B [OUT_A2]
+    scripts/replay.py compare OUT_A OUT_B [OUT_A2 ...]
 
 Headless runs (dumps, screenshots, WAVs of the four emulators, the saved record, kovread's
 output) must be the same bytes. Real-time runs (the terminal in a pseudo-terminal in several
 styles, a telnet call, doors over a socket and over pipes) are compared by their records,
 exit codes and log lines, and by the last screen they drew as a terminal emulator shows it;
-given a second run of the first build (OUT_A2), rows that differ between its two runs (the
-ticker, the meters: they move with the wall clock) are left out of that comparison.
+given more runs of the first build (OUT_A2 ...), rows that differ between them and the first
+(the ticker, the meters, a screen caught mid-transition: they move with the wall clock) are
+left out of that comparison.
 Needs python3-pyte (Debian) for the terminal screens.
 """
 import array
@@ -285,14 +286,15 @@ def wav_content(data):
     return chunks.get(b"fmt "), chunks.get(b"data")
 
 
-def compare(a, b, a2=None):
+def compare(a, b, *more_of_a):
     noisy = {}
-    if a2:
+    for a2 in more_of_a:
         for relative, path in files_of(a).items():
             other = files_of(a2).get(relative)
             if relative.endswith(".result") and other:
                 first, second = open(path).read().splitlines(), open(other).read().splitlines()
-                noisy[relative] = {i for i in range(min(len(first), len(second))) if first[i] != second[i]}
+                noisy.setdefault(relative, set()).update(
+                    i for i in range(min(len(first), len(second))) if first[i] != second[i])
     left, right = files_of(a), files_of(b)
     differences = 0
     for relative in sorted(set(left) | set(right)):
@@ -331,7 +333,7 @@ def main():
         headless_runs(build, out)
         real_time_runs(build, out)
         return 0
-    if len(sys.argv) in (4, 5) and sys.argv[1] == "compare":
+    if len(sys.argv) >= 4 and sys.argv[1] == "compare":
         return 0 if compare(*sys.argv[2:]) else 1
     print(__doc__, file=sys.stderr)
     return 2
