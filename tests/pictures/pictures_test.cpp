@@ -359,8 +359,8 @@ TEST_F(HelpPicture1, TitleInLightGreyWithHiddenDashes) {
   EXPECT_EQ(s.At(1, 27).attribute, 0x00);
   EXPECT_EQ(s.At(1, 50).attribute, 0x00);
   for (int column : {29, 31, 37, 47}) EXPECT_EQ(Foreground(s, 1, column), 7) << column;
-  ExpectCells(s, 2, 2, 19, 59, [](const auto& c) { return c.character == 0xC4; }, "row 2 line");
-  EXPECT_EQ(Foreground(s, 2, 40), 7);
+  ExpectCells(s, 2, 2, 19, 59, [](const auto& c) { return c.character == 0xC4 && (c.attribute & 0x0F) == 7; },
+              "row 2 line, light grey from end to end");
 }
 
 TEST_F(HelpPicture1, TextsStandInPlaceShadedFromWhite) {
