@@ -26,10 +26,11 @@ bool FilesInFolder(const std::string& folder, std::vector<std::string>& files, s
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(entries)) {
     if (entry->d_name[0] == '.') continue;  // hidden files, and a delivery still being written
-    // Files only (a link to one too): a subfolder is not read, and a FIFO or a device in
-    // a folder is not an application (it could wait for ever or never end).
+    // Files only: a subfolder is not read, a FIFO or a device in a folder is not an
+    // application (it could wait for ever or never end), and a symbolic link may lead to
+    // a file elsewhere that nobody delivered (an inbox holds none: a call links a file in).
     struct stat info {};
-    if (::fstatat(dirfd(entries), entry->d_name, &info, 0) == 0 && !S_ISREG(info.st_mode)) continue;
+    if (::fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
     names.push_back(entry->d_name);
   }
   ::closedir(entries);

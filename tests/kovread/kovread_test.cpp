@@ -294,8 +294,9 @@ TEST_F(Kovread, GoesOnAfterAnUnreadableFile) {
 }
 
 // An inbox folder is read as its files in name order (the order the applications came
-// in); hidden files (a delivery being written), subfolders and what is not a file (a FIFO
-// would wait for a writer for ever, a link to a device read on and on) are passed over.
+// in); hidden files (a delivery being written), subfolders, what is not a file (a FIFO
+// would wait for a writer for ever, a link to a device read on and on) and symbolic links
+// (to somebody's file elsewhere, which nobody delivered) are passed over.
 TEST_F(Kovread, ReadsAFolderAsItsFiles) {
   std::filesystem::create_directories(dir_ / "inbox" / "old");
   Write("inbox/20261224-101500.000-n2-p9-1.KOV", Patched({{40, Text("Second")}}));
@@ -304,6 +305,8 @@ TEST_F(Kovread, ReadsAFolderAsItsFiles) {
   Write("inbox/old/20260101-000000.000-p1-1.KOV", form_record_);
   ASSERT_EQ(mkfifo((dir_ / "inbox" / "20261224-100000.000-p3-1.KOV").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir_ / "inbox" / "zero.KOV");
+  Write("elsewhere.kov", form_record_);
+  std::filesystem::create_symlink(dir_ / "elsewhere.kov", dir_ / "inbox" / "20261224-095000.000-p4-1.KOV");
   std::filesystem::create_directories(dir_ / "empty");
   const Outcome json = Kov({"--json", "inbox"});
   EXPECT_EQ(json.exit_code, 0) << json.err;
