@@ -19,10 +19,6 @@ void ReportOutputFailure(const std::string& message) {
 
 void NoteOutputFailure() { output_failed = true; }
 
-std::string CannotWrite(const std::string& path, int error_number) {
-  return "cannot write " + path + (error_number ? std::string(": ") + std::strerror(error_number) : std::string());
-}
-
 int ExitCodeAfterOutputs(int code) {
   return output_failed && (code == 0 || code == 124) ? kOutputFailedExitCode : code;
 }

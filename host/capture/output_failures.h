@@ -7,6 +7,8 @@
 #pragma once
 #include <string>
 
+#include "host/capture/cannot_write.h"
+
 namespace host {
 
 constexpr int kOutputFailedExitCode = 74;  // EX_IOERR, as sysexits.h names it
@@ -16,8 +18,6 @@ void ReportOutputFailure(const std::string& message);
 // Remembers a failure that was said another way (a call's record the inbox did not take,
 // in the board's log).
 void NoteOutputFailure();
-// "cannot write PATH: " and the reason errno gives.
-std::string CannotWrite(const std::string& path, int error_number);
 // The code the process ends with, given the code the run ended with.
 int ExitCodeAfterOutputs(int code);
 

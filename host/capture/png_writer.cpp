@@ -7,7 +7,9 @@
 #include <span>
 #include <unordered_map>
 
+#include "host/capture/cannot_write.h"
 #include "host/capture/deflate.h"
+#include "host/capture/output_file.h"
 
 namespace host {
 
@@ -76,15 +78,15 @@ std::vector<uint8_t> Header(int width, int height, int bits, uint8_t colour_type
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& png, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenOutputFile(path);
   if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = CannotWrite(path, errno);
     return false;
   }
   bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
   const int saved_errno = errno;
   if (std::fclose(file) != 0) written = false;
-  if (!written) error = "cannot write " + path + ": " + std::strerror(saved_errno ? saved_errno : errno);
+  if (!written) error = CannotWrite(path, saved_errno ? saved_errno : errno);
   return written;
 }
 

@@ -1,5 +1,7 @@
 #include "host/capture/text_dump.h"
 
+#include "host/capture/output_file.h"
+
 #include <cstdio>
 
 #include "device/cp437.h"
@@ -33,7 +35,7 @@ std::string AttributeDump(const device::DisplayModel& display) {
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenOutputFile(path);
   if (!file) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;

@@ -1,5 +1,7 @@
 #include "host/capture/wav_writer.h"
 
+#include "host/capture/output_file.h"
+
 #include <algorithm>
 
 namespace host {
@@ -55,7 +57,7 @@ std::array<uint8_t, kWavHeaderBytes> WavHeader(int rate_hz, int channels, int64_
 
 bool WavWriter::Open(const std::string& path, int rate_hz, int channels) {
   Close();
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = OpenOutputFile(path);
   if (!file_) return false;
   rate_hz_ = rate_hz;
   channels_ = channels;

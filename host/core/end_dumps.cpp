@@ -4,6 +4,7 @@
 
 #include "device/display_model.h"
 #include "host/capture/output_failures.h"
+#include "host/capture/output_file.h"
 #include "host/capture/screenshot.h"
 #include "host/capture/text_dump.h"
 
@@ -38,7 +39,7 @@ bool CheckEndDumps(const HostOptions& options, std::string& error) {
   for (const EndDump& dump : kEndDumps) {
     const std::string& path = options.*dump.path;
     errno = 0;
-    if (!path.empty() && !WriteFile(path, "")) {
+    if (!path.empty() && !CheckOutputFile(path)) {
       error = CannotWrite(path, errno);
       return false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,20 @@ TEST(CommandLine, NamesInMessagesAreShownEscaped) {
   else unsetenv("DISPLAY");
   EXPECT_EQ(window.exit_code, 2) << window.standard_error;
   EXPECT_EQ(window.standard_error.find_first_of("\x1b\x07\xff"), std::string::npos) << window.standard_error;
+}
+
+// A dump named as a FIFO that nothing reads: no open waits for a reader for ever. The end
+// dump is said and the run ends with 74; the WAV, written from the start, stops the start.
+TEST(CommandLine, AFifoThatNothingReadsHangsNothing) {
+  const std::string dir = MakeTempDirectory("fifo-dump");
+  ASSERT_EQ(mkfifo((dir + "/dump").c_str(), 0600), 0);
+  const std::pair<std::string, int> cases[] = {{"--dump-text", 74}, {"--screenshot", 74}, {"--wav", 2}};
+  for (const auto& [option, code] : cases) {
+    const auto run = RunKovapply({"--headless", "--max-frames", "5", option, dir + "/dump"}, dir);
+    EXPECT_EQ(run.exit_code, code) << option << ": " << run.standard_error;
+    EXPECT_NE(run.standard_error.find("cannot write " + dir + "/dump: it is a FIFO that nothing reads"),
+              std::string::npos) << option << ": " << run.standard_error;
+  }
 }
 
 }  // namespace
