@@ -14,7 +14,8 @@ struct TerminalPlace {
 // terminals that do not take it ignore it.
 std::string GrowRequest(int columns, int rows);
 
-// The lines that say the screen does not fit and how to make it fit.
+// The lines that say the screen does not fit and how to make it fit, none wider than the
+// terminal.
 std::vector<std::string> TooSmallLines(int columns, int rows, const TerminalPlace& place);
 
 }  // namespace host
