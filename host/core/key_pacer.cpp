@@ -41,6 +41,8 @@ KeyStroke Plain(uint8_t scan) {
 void KeyPacer::Add(const KeyStroke& key, bool down) {
   KeyStroke plain = key;
   plain.shift = plain.ctrl = false;
+  if (down && !IsModifier(plain)) ++waiting_keys_;
+  if (down) ++downs_waiting_[KeyIndex(plain)];
   waiting_.push_back({plain, down});
 }
 
@@ -49,7 +51,7 @@ void KeyPacer::Press(const KeyStroke& key) {
     PressCtrlBreak();
     return;
   }
-  if (waiting_.size() >= kMaxWaiting) return;
+  if (Full()) return;
   if (key.ctrl) Add(Plain(scan::kCtrl), true);
   if (key.shift) Add(Plain(scan::kLeftShift), true);
   Add(key, true);
@@ -74,15 +76,21 @@ void KeyPacer::Down(const KeyStroke& key) {
     PressCtrlBreak();
     return;
   }
-  if (waiting_.size() >= kMaxWaiting) return;
+  if (Full()) return;
   Add(key, true);
 }
 
-// Let go always: a release of a key whose press was dropped does nothing.
-void KeyPacer::Up(const KeyStroke& key) { Add(key, false); }
+// A key that is down, or will be, is let go always; past the bound, a release of a key whose
+// press was dropped would do nothing.
+void KeyPacer::Up(const KeyStroke& key) {
+  const size_t index = KeyIndex(key);
+  if (waiting_.size() < kMaxWaitingEvents || down_since_[index] != kUp || downs_waiting_[index] > 0) Add(key, false);
+}
 
 void KeyPacer::PressCtrlBreak() {
   waiting_.clear();
+  waiting_keys_ = 0;
+  downs_waiting_.fill(0);
   for (size_t index = 0; index < down_since_.size(); ++index) {
     if (down_since_[index] == kUp) continue;
     down_since_[index] = kUp;
@@ -118,6 +126,8 @@ void KeyPacer::Run(int64_t frame) {
         if (since != kUp && frame < since + kKeyFrames) return;
       }
     }
+    if (event.down && !IsModifier(event.key)) --waiting_keys_;
+    if (event.down) --downs_waiting_[KeyIndex(event.key)];
     Hand(event, frame);
     waiting_.pop_front();
   }

@@ -22,9 +22,11 @@ namespace host {
 class KeyPacer {
  public:
   static constexpr int64_t kKeyFrames = 2;
-  // Keys beyond this many waiting are dropped (a huge paste): Ctrl-Break must not wait
-  // minutes, and a field takes at most 126 characters.
-  static constexpr size_t kMaxWaiting = 1024;
+  // Keys beyond this many waiting are dropped, each whole (a huge paste): a paste of the
+  // whole form is about 520 keys, and Ctrl-Break must not wait minutes. Modifiers and
+  // releases do not count as keys; the events they make are bounded all the same.
+  static constexpr size_t kMaxWaitingKeys = 1024;
+  static constexpr size_t kMaxWaitingEvents = 6 * kMaxWaitingKeys;
 
   // Down now, up kKeyFrames later (Shift and Ctrl around it as the stroke says).
   void Press(const KeyStroke& key);
@@ -41,6 +43,7 @@ class KeyPacer {
   // Hands the keyboard what is due at this frame.
   void Run(int64_t frame);
   bool Idle() const { return waiting_.empty(); }
+  size_t waiting_keys() const { return waiting_keys_; }
 
  private:
   struct Event {
@@ -52,7 +55,11 @@ class KeyPacer {
 
   static constexpr int64_t kUp = -1;
 
+  bool Full() const { return waiting_keys_ >= kMaxWaitingKeys || waiting_.size() + 6 > kMaxWaitingEvents; }
+
   std::deque<Event> waiting_;
+  size_t waiting_keys_ = 0;  // downs of keys other than modifiers in waiting_
+  std::array<uint16_t, 256> downs_waiting_ = {};  // for each key, its downs in waiting_
   int64_t last_start_ = kUp;  // the frame the last key went down
   int bios_keys_before_ = 0;  // BIOS buffer entries just before it did
   // For each key (scan code, +128 for the grey keys) the frame it went down, or kUp.

@@ -1,5 +1,7 @@
 #include "host/core/real_time.h"
 
+#include "host/core/key_pacer.h"
+
 #include "device/keyboard.h"
 #include "device/runtime.h"
 #include "device/scan_codes.h"
@@ -40,7 +42,9 @@ void EndRequest::Request(int64_t frame, int64_t frames_to_end) {
   if (requested()) return;
   frame_ = frame;
   frames_to_end_ = frames_to_end;
-  PressCtrlBreak();
+  // Through the pacer, so that keys still waiting there do not go to the program first.
+  if (keys_) keys_->PressCtrlBreak();
+  else PressCtrlBreak();
 }
 
 void EndRequest::CheckAtFrame(int64_t frame) const {

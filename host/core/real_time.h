@@ -36,10 +36,14 @@ class RealTimePacer {
   device::Ticks ticks_base_ = 0;
 };
 
+class KeyPacer;
+
 // The close button, SIGTERM and the like: Ctrl-Break is pressed for the program; if it
 // has not ended a second (70 frames) later, the run halts with code 255.
 class EndRequest {
  public:
+  // keys: the front end's pacer, whose waiting keys the Ctrl-Break drops (none headless).
+  explicit EndRequest(KeyPacer* keys = nullptr) : keys_(keys) {}
   static constexpr int64_t kFramesToEnd = 70;
   // A call that hung up or reached a limit: the program has half a second.
   static constexpr int64_t kFramesToEndACall = 35;
@@ -50,6 +54,7 @@ class EndRequest {
   void CheckAtFrame(int64_t frame) const;
 
  private:
+  KeyPacer* keys_;
   int64_t frame_ = -1;
   int64_t frames_to_end_ = kFramesToEnd;
 };

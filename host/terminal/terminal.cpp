@@ -547,7 +547,7 @@ class Terminal final : public FrontEnd {
   CallLimits limits_;
   RealTimePacer pacer_;
   RealTimePacer::Clock::time_point last_input_ = {};
-  EndRequest end_;
+  EndRequest end_{&keys_};
   device::DisplayModel display_;
   TerminalFrame terminal_frame_;
   std::string out_;

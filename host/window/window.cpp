@@ -353,7 +353,7 @@ class Window final : public FrontEnd {
   bool needs_redraw_ = true;
   RealTimePacer pacer_;
   RealTimePacer::Clock::time_point last_events_ = {};
-  EndRequest end_;
+  EndRequest end_{&keys_};
   bool sound_ = true;
   AudioOutput audio_;
   // The frame on the screen and the one sampled next (swapped by index: they are large).

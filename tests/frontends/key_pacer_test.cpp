@@ -14,6 +14,7 @@
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "device/scan_codes.h"
+#include "host/core/real_time.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -137,6 +138,42 @@ TEST_F(KeyPacerTest, CtrlBreakGoesAheadOfTheKeysThatWait) {
   EXPECT_EQ(key, 0x0000);  // the BIOS's Ctrl-Break entry, alone in the buffer
   EXPECT_EQ(device::bios::KeysWaiting(), 1);
   for (uint8_t scan = 1; scan <= device::scan::kF12; ++scan) EXPECT_FALSE(device::IsKeyDown(scan, false)) << int{scan};
+}
+
+// The bound counts keys, a capital with its Shift as one: a paste of 600 capitals, Enter,
+// five more and Enter keeps every key; past the bound whole keys are dropped, each one let
+// go that went down.
+TEST_F(KeyPacerTest, TheBoundCountsWholeKeys) {
+  const auto press = [&](char c) {
+    KeyStroke key;
+    ASSERT_TRUE(host::KeyForCharacter(static_cast<char32_t>(c), key)) << c;
+    host_.pacer.Press(key);
+  };
+  const std::string paste = std::string(600, 'A') + "\r" + "Zed K" + "\r";
+  KeyStroke enter;
+  enter.scan = device::scan::kEnter;
+  for (char c : paste) {
+    if (c == '\r') host_.pacer.Press(enter);
+    else press(c);
+  }
+  EXPECT_EQ(host_.pacer.waiting_keys(), paste.size());
+  for (int i = 0; i < 2000; ++i) press('B');
+  EXPECT_EQ(host_.pacer.waiting_keys(), KeyPacer::kMaxWaitingKeys);
+  int most = 0;
+  EXPECT_EQ(PollOncePerFrame(4 * 1100, most).size(), KeyPacer::kMaxWaitingKeys);
+  EXPECT_TRUE(host_.pacer.Idle());
+  EXPECT_FALSE(device::IsKeyDown(device::scan::kB, false));
+  EXPECT_FALSE(device::IsKeyDown(device::scan::kLeftShift, false));
+}
+
+// A front end's end request (an end signal, a call's limit) presses Ctrl-Break through the
+// pacer: the keys that wait there are dropped, not typed into the program first.
+TEST_F(KeyPacerTest, AnEndRequestDropsTheKeysThatWait) {
+  host::EndRequest end(&host_.pacer);
+  for (const KeyStroke& key : Burst()) host_.pacer.Press(key);
+  device::WaitVerticalRetrace();
+  end.Request(device::FrameCount());
+  EXPECT_TRUE(host_.pacer.Idle());
 }
 
 }  // namespace
