@@ -1,5 +1,7 @@
 #include "host/core/call_limits.h"
 
+#include "device/machine.h"
+
 namespace host {
 
 namespace {
@@ -15,6 +17,8 @@ std::string Duration(int64_t us) {
 
 std::string CallLimits::Check(int64_t now_us) {
   if (reached_) return {};
+  // A key held down types on by itself (the keyboard's repeats): somebody is there.
+  if (device::pc.keyboard.repeating) last_key_us_ = now_us;
   if (time_limit_us_ > 0 && now_us - started_us_ >= time_limit_us_) {
     reached_ = true;
     return "time is up (" + Duration(time_limit_us_) + "): the call ends";

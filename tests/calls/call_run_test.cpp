@@ -120,6 +120,9 @@ TEST(CallRun, LimitsEndTheCallWithinASecond) {
   } cases[] = {
       {"idle in the form", {"--idle-limit", "2s", "--keys", "wait:60 Enter wait:10 \"abc\""}, 82 + 141,
        "kovapply: no key for 2 seconds: the call ends\n"},
+      // A key held down from frame 74 to 474 repeats all that time: no idle until it is let go.
+      {"a held key is no idle", {"--idle-limit", "2s", "--keys", "wait:60 Enter wait:10 hold:a:400"}, 474 + 141,
+       "kovapply: no key for 2 seconds: the call ends\n"},
       {"time in the menu", {"--time-limit", "3s"}, 211, "kovapply: time is up (3 seconds): the call ends\n"},
       {"time in the roster, which does not look for Ctrl-Break",
        {"--time-limit", "4s", "--keys", "wait:60 Down Down Enter"}, 281, "time is up (4 seconds)"},
