@@ -37,15 +37,6 @@ bool ParseDuration(const std::string& text, int64_t& seconds) {
   return true;
 }
 
-}  // namespace
-
-int64_t IdleLimitSeconds(const HostOptions& options) {
-  if (options.idle_limit_seconds >= 0) return options.idle_limit_seconds;
-  return IsCall(options) ? kDefaultIdleLimitSeconds : 0;
-}
-
-namespace {
-
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : OptionTable())
     if (row.name == name) return &row;
@@ -121,9 +112,16 @@ bool GoesWithFrontEnd(const OptionRow& row, FrontEndKind front_end, const std::s
   return true;
 }
 
+// Each set of OneOf, as the refusal of a second option of it says.
 constexpr std::string_view kOneAtATime[] = {"", "one front end at a time", "one key script at a time"};
+static_assert(std::size(kOneAtATime) == static_cast<size_t>(OneOf::kKeyScript) + 1);
 
 }  // namespace
+
+int64_t IdleLimitSeconds(const HostOptions& options) {
+  if (options.idle_limit_seconds >= 0) return options.idle_limit_seconds;
+  return IsCall(options) ? kDefaultIdleLimitSeconds : 0;
+}
 
 bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
   options = HostOptions{};
