@@ -49,7 +49,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
       options_ended = true;
       continue;
     }
-    const auto row = std::ranges::find_if(kRows, [&](const OptionRow& row) {
+    const auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const OptionRow& row) {
       return row.name == argument || (!row.alias.empty() && row.alias == argument);
     });
     if (row == std::end(kRows)) {

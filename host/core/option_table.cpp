@@ -97,7 +97,8 @@ constexpr bool RowIsSound(const OptionRow& row) {
     case kFileName:
     case kFolder:
     case kEmulator: return !row.value_name.empty() && row.text != nullptr;
-    case kNumber: return !row.value_name.empty() && row.number != nullptr && !row.needs.empty() && row.least <= row.most;
+    case kNumber:
+      return !row.value_name.empty() && row.number != nullptr && !row.needs.empty() && row.least <= row.most;
     case kDuration: return !row.value_name.empty() && row.number != nullptr;
   }
   return false;
@@ -110,7 +111,8 @@ constexpr bool NamesAreUnique() {
   return true;
 }
 
-static_assert(std::ranges::all_of(kRows, RowIsSound), "a row of the option table cannot be parsed");
+static_assert(std::all_of(std::begin(kRows), std::end(kRows), RowIsSound),
+              "a row of the option table cannot be parsed");
 static_assert(NamesAreUnique(), "two rows of the option table share a name");
 static_assert(std::size(kGroupTitles) == static_cast<size_t>(kInformation) + 1, "a group has no title");
 

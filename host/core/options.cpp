@@ -97,7 +97,8 @@ bool GoesWithFrontEnd(const OptionRow& row, FrontEndKind front_end, const std::s
     case GoesWith::kHeadless: {
       if (front_end == FrontEndKind::kHeadless) return true;
       const std::string headless(NameChoosing(FrontEndKind::kHeadless));
-      error = name + (chosen_by.empty() ? " needs " + headless : " cannot go with " + chosen_by + ": it needs " + headless);
+      error = name + (chosen_by.empty() ? " needs " + headless
+                                        : " cannot go with " + chosen_by + ": it needs " + headless);
       return false;
     }
     case GoesWith::kTerminal:

@@ -65,12 +65,11 @@ std::vector<std::string> Differences(const std::vector<TableOption>& table, cons
         differences.push_back(page_name + ":" + std::to_string(entry.line) + ": the entry for " + row.name +
                               " does not name its value " + row.value_name + ", as " + table_place + " does");
     }
+    const std::string tag = row.value_name.empty() ? ".B " + Escaped(row.name)
+                                                   : ".BI " + Escaped(row.name) + " \" " + row.value_name + "\"";
     if (!described)
-      differences.push_back(
-          row.name + " is a row of " + table_place + ", but " + page_name +
-          " has no entry for it under OPTIONS (add a .TP entry whose tag is " +
-          (row.value_name.empty() ? ".B " + Escaped(row.name) : ".BI " + Escaped(row.name) + " \" " + row.value_name + "\"") +
-          ")");
+      differences.push_back(row.name + " is a row of " + table_place + ", but " + page_name +
+                            " has no entry for it under OPTIONS (add a .TP entry whose tag is " + tag + ")");
   }
   for (const PageEntry& entry : entries) {
     bool in_table = false;
