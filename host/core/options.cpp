@@ -1,9 +1,12 @@
 #include "host/core/options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <span>
+#include <string_view>
 
-#include "host/core/key_script.h"
+#include "host/core/message.h"
+#include "host/core/option_table.h"
 
 namespace host {
 
@@ -15,8 +18,6 @@ bool ParseNumber(const std::string& text, int64_t& value) {
   const auto result = std::from_chars(text.data(), end, value);
   return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
-
-bool ParseFrames(const std::string& text, int64_t& value) { return ParseNumber(text, value) && value > 0; }
 
 // A time: minutes, or with a unit: 90s, 10m, 2h. 0 is none.
 bool ParseDuration(const std::string& text, int64_t& seconds) {
@@ -36,6 +37,86 @@ bool ParseDuration(const std::string& text, int64_t& seconds) {
   return true;
 }
 
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : OptionTable())
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+const OptionRow* FindAlias(std::string_view argument) {
+  for (const OptionRow& row : OptionTable())
+    if (!row.alias.empty() && row.alias == argument) return &row;
+  return nullptr;
+}
+
+// The option that chooses a front end.
+std::string_view NameChoosing(FrontEndKind kind) {
+  for (const OptionRow& row : OptionTable())
+    if (row.chooses == kind) return row.name;
+  return {};
+}
+
+// Puts a value given to row where the row says, if it is one the row takes.
+bool TakeValue(const OptionRow& row, const std::string& text, HostOptions& options, std::string& error) {
+  const std::string refusal = "option " + std::string(row.name) + " needs " + std::string(ValueNeeds(row));
+  switch (row.value) {
+    case OptionValue::kNone: return true;
+    case OptionValue::kText: options.*row.text = text; return true;
+    case OptionValue::kFileName:
+    case OptionValue::kFolder:
+    case OptionValue::kEmulator:
+      if (text.empty()) {
+        error = refusal;
+        return false;
+      }
+      options.*row.text = text;
+      return true;
+    case OptionValue::kNumber:
+    case OptionValue::kDuration: {
+      int64_t value = 0;
+      const bool good = row.value == OptionValue::kNumber
+                            ? ParseNumber(text, value) && value >= row.least && value <= row.most
+                            : ParseDuration(text, value);
+      if (!good) {
+        error = refusal + ", not '" + Printable(text) + "'";
+        return false;
+      }
+      options.*row.number = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a row given goes with the front end chosen (the option that chose it, if any).
+bool GoesWithFrontEnd(const OptionRow& row, FrontEndKind front_end, const std::string& chosen_by, std::string& error) {
+  const std::string name(row.name);
+  const bool window_or_headless = front_end == FrontEndKind::kHeadless || front_end == FrontEndKind::kWindow;
+  switch (row.goes_with) {
+    case GoesWith::kAnyFrontEnd: return true;
+    case GoesWith::kHeadless: {
+      if (front_end == FrontEndKind::kHeadless) return true;
+      const std::string headless(NameChoosing(FrontEndKind::kHeadless));
+      error = name + (chosen_by.empty() ? " needs " + headless
+                                        : " cannot go with " + chosen_by + ": it needs " + headless);
+      return false;
+    }
+    case GoesWith::kTerminal:
+      if (!window_or_headless) return true;
+      error = name + " is for the terminal; it cannot go with " + chosen_by;
+      return false;
+    case GoesWith::kTerminalChosen:
+      if (!window_or_headless) return true;
+      error = name + " runs in the terminal front end, not with " + chosen_by;
+      return false;
+  }
+  return true;
+}
+
+// Each set of OneOf, as the refusal of a second option of it says.
+constexpr std::string_view kOneAtATime[] = {"", "one front end at a time", "one key script at a time"};
+static_assert(std::size(kOneAtATime) == static_cast<size_t>(OneOf::kKeyScript) + 1);
+
 }  // namespace
 
 int64_t IdleLimitSeconds(const HostOptions& options) {
@@ -45,190 +126,104 @@ int64_t IdleLimitSeconds(const HostOptions& options) {
 
 bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
   options = HostOptions{};
-  std::string front_end_option;  // the option that chose the front end
-  std::string script_option;     // --keys or --keys-file
+  const std::span<const OptionRow> table = OptionTable();
+  std::vector<bool> given(table.size());
+  std::string taken_by[std::size(kOneAtATime)];  // the option given of each set, if any
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "-h") {
-      options.show_help = true;
-      continue;
-    }
-    if (arg.rfind("--", 0) != 0) {
+    const OptionRow* row = FindAlias(arg);
+    if (!row && !arg.starts_with("--")) {
       options.program_arguments.push_back(arg);
       continue;
     }
-    std::string name = arg, value;
-    bool has_value = false;
-    if (const size_t eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      has_value = true;
-    }
-    // Options that take a value accept "--name value" and "--name=value".
-    const auto take_value = [&](std::string& out) {
-      if (has_value) {
-        out = value;
-        return true;
-      }
-      if (i + 1 >= argc) {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    // A value that names a file (or an emulator) cannot be empty.
-    const auto take_name = [&](std::string& out, const char* what) {
-      if (!take_value(out)) return false;
-      if (!out.empty()) return true;
-      error = "option " + name + " needs " + what + ", not an empty value";
-      return false;
-    };
-    // One front end, one key script: a second, different one cannot also hold.
-    const auto choose_front_end = [&](FrontEndKind kind) {
-      if (!front_end_option.empty() && options.front_end != kind) {
-        error = front_end_option + " and " + name + " cannot both be given: one front end at a time";
-        return false;
-      }
-      options.front_end = kind;
-      front_end_option = name;
-      return true;
-    };
-    const auto take_script = [&](std::string& out, bool file) {
-      if (!script_option.empty() && script_option != name) {
-        error = script_option + " and " + name + " cannot both be given: one key script at a time";
-        return false;
-      }
-      script_option = name;
-      options.has_key_script = true;
-      return file ? take_name(out, "a file name") : take_value(out);
-    };
-    if (name == "--headless") {
-      if (!choose_front_end(FrontEndKind::kHeadless)) return false;
-    } else if (name == "--window") {
-      if (!choose_front_end(FrontEndKind::kWindow)) return false;
-    } else if (name == "--terminal") {
-      if (!choose_front_end(FrontEndKind::kTerminal)) return false;
-    } else if (name == "--keys") {
-      if (!take_script(options.key_script, false)) return false;
-    } else if (name == "--keys-file") {
-      if (!take_script(options.key_script_path, true)) return false;
-    } else if (name == "--dump-text") {
-      if (!take_name(options.dump_text_path, "a file name")) return false;
-    } else if (name == "--dump-attrs") {
-      if (!take_name(options.dump_attributes_path, "a file name")) return false;
-    } else if (name == "--screenshot") {
-      if (!take_name(options.screenshot_path, "a file name")) return false;
-    } else if (name == "--wav") {
-      if (!take_name(options.wav_path, "a file name")) return false;
-    } else if (name == "--opl") {
-      if (!take_name(options.opl_emulator, "an emulator's name")) return false;
-    } else if (name == "--max-frames") {
-      std::string frames;
-      if (!take_value(frames)) return false;
-      if (!ParseFrames(frames, options.max_frames)) {
-        error = "option --max-frames needs a positive number of frames, not '" + Printable(frames) + "'";
-        return false;
-      }
-    } else if (name == "--time-limit" || name == "--idle-limit") {
-      std::string text;
-      if (!take_value(text)) return false;
-      int64_t& seconds = name == "--time-limit" ? options.time_limit_seconds : options.idle_limit_seconds;
-      if (!ParseDuration(text, seconds)) {
-        error = "option " + name + " needs minutes (or 90s, 10m, 2h; 0 for none), not '" + Printable(text) + "'";
-        return false;
-      }
-    } else if (name == "--door" || name == "--inbox") {
-      std::string& path = name == "--door" ? options.door_path : options.inbox_path;
-      if (!take_value(path)) return false;
-      if (path.empty()) {
-        error = "option " + name + (name == "--door" ? " needs the dropfile" : " needs a folder");
-        return false;
-      }
-    } else if (name == "--baud") {
-      std::string text;
-      if (!take_value(text)) return false;
-      int64_t bits = 0;
-      if (!ParseNumber(text, bits) || bits < 50 || bits > 100000000) {
-        error = "option --baud needs bits a second from 50 up, not '" + Printable(text) + "'";
-        return false;
-      }
-      options.baud = bits;
-    } else if (name == "--telnet") options.telnet = true;
-    else if (name == "--no-sound") options.no_sound = true;
-    else if (name == "--cp437") options.cp437_output = true;
-    else if (name == "--no-blink") options.no_blink = true;
-    else if (name == "--help") options.show_help = true;
-    else if (name == "--version") options.show_version = true;
-    else {
+    // "--name value" and "--name=value" alike.
+    const size_t eq = arg.find('=');
+    const bool has_value = eq != std::string::npos && !row;
+    if (!row) row = FindOption(std::string_view(arg).substr(0, eq));
+    if (!row) {
       error = "unknown option " + Printable(arg) + " (kovapply --help lists the options)";
       return false;
     }
-  }
-  // Options of one front end with another.
-  const auto needs = [&](bool given, const char* option, FrontEndKind kind, const char* needed) {
-    if (!given || options.front_end == kind) return true;
-    error = std::string(option) + (front_end_option.empty()
-                                       ? " needs " + std::string(needed)
-                                       : " cannot go with " + front_end_option + ": it needs " + needed);
-    return false;
-  };
-  if (!needs(options.has_key_script, script_option.c_str(), FrontEndKind::kHeadless, "--headless") ||
-      !needs(!options.wav_path.empty(), "--wav", FrontEndKind::kHeadless, "--headless"))
-    return false;
-  for (const auto& [given, option] :
-       {std::pair{options.cp437_output, "--cp437"}, std::pair{options.no_blink, "--no-blink"}}) {
-    if (given && (options.front_end == FrontEndKind::kHeadless || options.front_end == FrontEndKind::kWindow)) {
-      error = std::string(option) + " is for the terminal; it cannot go with " + front_end_option;
+    if (row->one_of != OneOf::kNoSet) {
+      std::string& first = taken_by[static_cast<size_t>(row->one_of)];
+      if (!first.empty() && first != row->name) {
+        error = first + " and " + std::string(row->name) + " cannot both be given: " +
+                std::string(kOneAtATime[static_cast<size_t>(row->one_of)]);
+        return false;
+      }
+      first = row->name;
+    }
+    given[row - table.data()] = true;
+    if (row->value == OptionValue::kNone) {
+      if (row->flag) options.*row->flag = true;
+      else options.front_end = row->chooses;
+      continue;
+    }
+    if (!has_value && i + 1 >= argc) {
+      error = "option " + std::string(row->name) + " needs a value";
       return false;
     }
+    if (!TakeValue(*row, has_value ? arg.substr(eq + 1) : argv[++i], options, error)) return false;
   }
-  // A call runs in the terminal front end, on the caller's connection.
-  if (IsCall(options) || options.baud > 0) {
-    const char* what = options.telnet ? "--telnet" : !options.door_path.empty() ? "--door" : "--baud";
-    if (options.front_end == FrontEndKind::kHeadless || options.front_end == FrontEndKind::kWindow) {
-      error = std::string(what) + " runs in the terminal front end, not with " +
-              (options.front_end == FrontEndKind::kHeadless ? "--headless" : "--window");
-      return false;
-    }
-    options.front_end = FrontEndKind::kTerminal;
+  options.has_key_script = !taken_by[static_cast<size_t>(OneOf::kKeyScript)].empty();
+  // Options of one front end with another; a call's options choose the terminal.
+  const std::string& front_end_option = taken_by[static_cast<size_t>(OneOf::kFrontEnd)];
+  bool terminal_chosen = false;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (!given[i]) continue;
+    if (!GoesWithFrontEnd(table[i], options.front_end, front_end_option, error)) return false;
+    terminal_chosen = terminal_chosen || table[i].goes_with == GoesWith::kTerminalChosen;
   }
+  if (terminal_chosen) options.front_end = FrontEndKind::kTerminal;
   return true;
 }
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string JoinedWithAnd(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+// A row of --help: the option and its value, then its text from the 25th column.
+void AppendHelpRow(const OptionRow& row, std::string& text) {
+  constexpr size_t kTextColumn = 24;
+  std::string line = "  ";
+  if (!row.alias.empty()) line += std::string(row.alias) + ", ";
+  line += row.name;
+  if (!row.value_name.empty()) line += " " + std::string(row.value_name);
+  line.resize(std::max(kTextColumn, line.size() + 1), ' ');
+  for (const char c : row.help) {
+    line += c;
+    if (c == '\n') line.append(kTextColumn, ' ');
+  }
+  text += line + "\n";
+}
+
+}  // namespace
+
 std::string HelpText() {
-  return "Usage: kovapply [HOST OPTIONS] [PROGRAM ARGUMENTS]\n"
-         "The KOV membership application, on an emulated VGA PC with an AdLib.\n"
-         "\n"
-         "Front ends (default: a window where a display is available, else the terminal):\n"
-         "  --window              run in a window\n"
-         "  --terminal            run in this terminal\n"
-         "  --headless            no window, terminal or audio device; time runs as fast as it can\n"
-         "  (one at a time; the headless options need --headless, --cp437 and --no-blink the terminal)\n"
-         "Headless:\n"
-         "  --keys SCRIPT         key script (see README): Enter Down \"text\" wait:N hold:KEY:N ...\n"
-         "  --keys-file FILE      the key script, read from a file\n"
-         "  --wav FILE            write the whole run's audio\n"
-         "  --max-frames N        end the run after N frames with exit code 124 (default 100000)\n"
-         "At the end of any run:\n"
-         "  --dump-text FILE      write the 25 shown rows as text\n"
-         "  --dump-attrs FILE     write their attribute bytes in hexadecimal\n"
-         "  --screenshot FILE     write a 720x400 PNG of the display\n"
-         "Sound and terminal:\n"
-         "  --opl EMULATOR        OPL emulator: nuked (default, accurate), woody, ken (cheapest), satoh\n"
-         "  --cp437               terminal: send raw code page 437 bytes (BBS clients)\n"
-         "  --no-blink            terminal: show blinking text steady\n"
-         "  --no-sound            open no sound device (the level meters move all the same)\n"
-         "Calls (a BBS door, telnet on a socket; see README):\n"
-         "  --telnet              speak telnet to the caller on standard input and output\n"
-         "  --door FILE           a door: the call as DOOR32.SYS, DOOR.SYS or DORINFO1.DEF says\n"
-         "  --inbox DIR           keep every confirmed application in DIR, a file each; the run\n"
-         "                        works in a private directory of its own (default in a call:\n"
-         "                        the directory kovapply starts in)\n"
-         "  --time-limit TIME     end the run after TIME (minutes, or 90s, 10m, 2h; 0 none)\n"
-         "  --idle-limit TIME     end the run after TIME without a key (default 10 in a call; 0 none)\n"
-         "  --baud N              terminal: pace the output to N bits a second, as a modem would\n"
-         "  -h, --help, --version this text; the version\n"
+  std::string text =
+      "Usage: kovapply [HOST OPTIONS] [PROGRAM ARGUMENTS]\n"
+      "The KOV membership application, on an emulated VGA PC with an AdLib.\n"
+      "\n";
+  std::vector<std::string_view> terminal_only;
+  for (const OptionRow& row : OptionTable())
+    if (row.goes_with == GoesWith::kTerminal) terminal_only.push_back(row.name);
+  for (int group = 0; group <= static_cast<int>(OptionGroup::kInformation); ++group) {
+    text += std::string(GroupTitle(static_cast<OptionGroup>(group))) + "\n";
+    for (const OptionRow& row : OptionTable())
+      if (row.group == static_cast<OptionGroup>(group)) AppendHelpRow(row, text);
+    if (static_cast<OptionGroup>(group) == OptionGroup::kFrontEnds)
+      text += "  (one at a time; the headless options need " + std::string(NameChoosing(FrontEndKind::kHeadless)) +
+              ", " + JoinedWithAnd(terminal_only) + " the terminal)\n";
+  }
+  return text +
          "\n"
          "Window keys: F11 or Alt+Enter full screen; F10 scaling (sharp, smooth, whole multiples);\n"
          "  F12 screenshot as shown at 960x720, Shift+F12 the exact 720x400 frame.\n"

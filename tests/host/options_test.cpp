@@ -38,6 +38,8 @@ TEST(Options, BadOptionsSayWhy) {
       {{"kovapply", "--screenshot="}, "--screenshot needs a file name"},
       {{"kovapply", "--headless", "--wav="}, "--wav needs a file name"},
       {{"kovapply", "--opl="}, "--opl needs an emulator's name"},
+      {{"kovapply", "--door="}, "option --door needs the dropfile"},
+      {{"kovapply", "--baud", "49"}, "option --baud needs bits a second from 50 up, not '49'"},
       {{"kovapply", "--nope\x1b[2J\x07"}, "unknown option --nope\\x1B[2J\\x07 "},
       // Pairs that cannot both hold, both named.
       {{"kovapply", "--terminal", "--headless"}, "--terminal and --headless cannot both be given"},
@@ -48,12 +50,29 @@ TEST(Options, BadOptionsSayWhy) {
       {{"kovapply", "--window", "--keys", "Enter"}, "--keys cannot go with --window: it needs --headless"},
       {{"kovapply", "--wav", "a.wav"}, "--wav needs --headless"},
       {{"kovapply", "--telnet", "--window"}, "--telnet runs in the terminal front end, not with --window"},
+      {{"kovapply", "--headless", "--baud=300"}, "--baud runs in the terminal front end, not with --headless"},
   };
   for (const auto& [argv, message] : cases) {
     host::HostOptions options;
     std::string error;
     EXPECT_FALSE(host::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error));
     EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+// A call's options choose the terminal; an inbox alone chooses nothing.
+TEST(Options, ACallRunsInTheTerminal) {
+  const std::pair<std::vector<const char*>, host::FrontEndKind> cases[] = {
+      {{"kovapply", "--telnet"}, host::FrontEndKind::kTerminal},
+      {{"kovapply", "--door", "DOOR32.SYS"}, host::FrontEndKind::kTerminal},
+      {{"kovapply", "--baud=2400"}, host::FrontEndKind::kTerminal},
+      {{"kovapply", "--inbox", "in"}, host::FrontEndKind::kAuto},
+  };
+  for (const auto& [argv, front_end] : cases) {
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+    EXPECT_EQ(options.front_end, front_end) << argv[1];
   }
 }
 
