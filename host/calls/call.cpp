@@ -62,7 +62,7 @@ void OnPlaced(const char* name) {
     return;
   }
   keep_call_directory = true;
-  NoteOutputFailure();
+  NoteUndeliveredRecord();
   CallLog("the application could not be kept: " + error);
 }
 

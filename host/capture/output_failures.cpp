@@ -9,6 +9,7 @@ namespace host {
 
 namespace {
 bool output_failed = false;
+bool record_undelivered = false;
 }
 
 void ReportOutputFailure(const std::string& message) {
@@ -17,9 +18,10 @@ void ReportOutputFailure(const std::string& message) {
   std::fputs(line.c_str(), stderr);
 }
 
-void NoteOutputFailure() { output_failed = true; }
+void NoteUndeliveredRecord() { record_undelivered = true; }
 
 int ExitCodeAfterOutputs(int code) {
+  if (record_undelivered && (code == 0 || code == 124 || code == 255)) return kOutputFailedExitCode;
   return output_failed && (code == 0 || code == 124) ? kOutputFailedExitCode : code;
 }
 

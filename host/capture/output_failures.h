@@ -15,9 +15,10 @@ constexpr int kOutputFailedExitCode = 74;  // EX_IOERR, as sysexits.h names it
 
 // Says "kovapply: MESSAGE" ("cannot write PATH: why") and remembers that an output failed.
 void ReportOutputFailure(const std::string& message);
-// Remembers a failure that was said another way (a call's record the inbox did not take,
-// in the board's log).
-void NoteOutputFailure();
+// Remembers a call's record that the inbox did not take (said in the board's log): the
+// call ends with kOutputFailedExitCode however it ends, a hang-up or a limit (255) too, so
+// that a board's service manager never counts a lost application as a call that went well.
+void NoteUndeliveredRecord();
 // The code the process ends with, given the code the run ended with.
 int ExitCodeAfterOutputs(int code);
 

@@ -156,33 +156,38 @@ TEST(CallRun, AnInboxThatCannotTakeARecordStopsTheRunBeforeItStarts) {
 
 // An inbox on a full disk: the record the applicant confirmed is not lost (the call's
 // directory stays, record and all), the log says where, and the run does not end as if
-// all went well.
+// all went well, however it ends: through the menu, or by Ctrl-Break (a hang-up's and a
+// limit's way) right after the notice.
 TEST(CallRun, ARecordTheInboxCannotTakeIsLeftAndTheRunSaysSo) {
-  const Node node("call_full");
-  if (mount("kovinbox", node.inbox.c_str(), "tmpfs", 0, "size=8k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
-  {
-    std::ofstream filler(node.inbox + "/.filler", std::ios::binary);
-    const std::string block(512, 'x');
-    for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+  const std::string form = form_tests::FormScript({form_tests::Pass{}});
+  const std::string after_the_notice = form.substr(0, form.rfind(form_tests::kCloseNoticeAndQuit)) + "x wait:10 Ctrl-Break";
+  for (const std::string& script : {form, after_the_notice}) {
+    const Node node("call_full");
+    if (mount("kovinbox", node.inbox.c_str(), "tmpfs", 0, "size=8k") != 0)
+      GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+    {
+      std::ofstream filler(node.inbox + "/.filler", std::ios::binary);
+      const std::string block(512, 'x');
+      for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+    }
+    const auto result = node.Run({"--keys", script, "--max-frames", "20000"});
+    const std::vector<std::string> kept = Entries(node.inbox);
+    umount(node.inbox.c_str());
+    EXPECT_EQ(result.exit_code, 74) << result.standard_error;
+    EXPECT_EQ(kept, std::vector<std::string>{".filler"});
+    EXPECT_NE(result.standard_error.find("kovapply: the application could not be kept: cannot write a record in the "
+                                         "inbox " + node.inbox + ": No space left on device"),
+              std::string::npos)
+        << result.standard_error;
+    const std::vector<std::string> left = CallDirectories(node.tmp);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(result.standard_error.find("kovapply: the call's files are left in " + node.tmp + "/" + left[0]),
+              std::string::npos)
+        << result.standard_error;
+    const std::vector<uint8_t> record = form_tests::ReadBytes(node.tmp + "/" + left[0] + "/APPLY.KOV");
+    EXPECT_EQ(form_tests::TextAt(record, "Handle"), "Zed Kool");
+    std::filesystem::remove_all(node.tmp + "/" + left[0]);
   }
-  const auto result = node.Run({"--keys", form_tests::FormScript({form_tests::Pass{}}), "--max-frames", "20000"});
-  const std::vector<std::string> kept = Entries(node.inbox);
-  umount(node.inbox.c_str());
-  EXPECT_EQ(result.exit_code, 74) << result.standard_error;
-  EXPECT_EQ(kept, std::vector<std::string>{".filler"});
-  EXPECT_NE(result.standard_error.find("kovapply: the application could not be kept: cannot write a record in the "
-                                       "inbox " + node.inbox + ": No space left on device"),
-            std::string::npos)
-      << result.standard_error;
-  const std::vector<std::string> left = CallDirectories(node.tmp);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_NE(result.standard_error.find("kovapply: the call's files are left in " + node.tmp + "/" + left[0]),
-            std::string::npos)
-      << result.standard_error;
-  const std::vector<uint8_t> record = form_tests::ReadBytes(node.tmp + "/" + left[0] + "/APPLY.KOV");
-  EXPECT_EQ(form_tests::TextAt(record, "Handle"), "Zed Kool");
-  std::filesystem::remove_all(node.tmp + "/" + left[0]);
 }
 
 }  // namespace
