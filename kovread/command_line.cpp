@@ -16,6 +16,11 @@ constexpr OptionRow kRows[] = {
              "answer that is not y/Y/n/N (y/Y for the last), board fields or\n"
              "groups filled after a no",
      .mode = OutputMode::kCheck},
+    {.name = "--follow",
+     .help = "prints each application as it arrives in FOLDER (an inbox), in the\n"
+             "chosen output, until interrupted; what is there at the start is not\n"
+             "shown",
+     .flag = &Options::follow},
     {.name = "--help", .alias = "-h", .help = "this text", .flag = &Options::show_help},
     {.name = "--version", .help = "the version", .flag = &Options::show_version},
 };
@@ -67,8 +72,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
     options.mode = row->mode;
     mode_given = true;
   }
-  if (options.files.empty() && !options.show_help && !options.show_version) {
-    error = "no file given (kovread --help)";
+  if (options.show_help || options.show_version) return true;
+  if (options.files.empty()) {
+    error = options.follow ? "--follow needs the folder to follow (kovread --help)" : "no file given (kovread --help)";
+    return false;
+  }
+  if (options.follow && (options.files.size() != 1 || options.files[0] == "-")) {
+    error = "--follow follows one folder, not " + std::to_string(options.files.size()) + " files";
+    if (options.files.size() == 1) error = "--follow follows a folder, not standard input";
     return false;
   }
   return true;
@@ -76,8 +87,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
 
 std::string HelpText() {
   constexpr size_t kTextColumn = 16;
-  std::string text = "Usage: kovread [" + ModeNames(" | ", " | ") +
-                     "] FILE...\n"
+  std::string text = "Usage: kovread [" + ModeNames(" | ", " | ") + "] FILE...\n" +
+                     "       kovread [" + ModeNames(" | ", " | ") + "] --follow FOLDER\n"
                      "Shows the KOV membership applications in APPLY.KOV files: every 522-byte record\n"
                      "in each FILE (\"-\" reads standard input), in the order of the form. A folder (an\n"
                      "inbox) stands for the files in it, in name order; hidden files, subfolders and\n"

@@ -13,6 +13,7 @@ struct Options {
   OutputMode mode = OutputMode::kPlain;
   bool show_help = false;
   bool show_version = false;
+  bool follow = false;  // --follow DIR: the applications that arrive in DIR, until interrupted
   std::vector<std::string> files;
 };
 

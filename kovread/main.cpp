@@ -1,9 +1,11 @@
-// kovread: shows the applications in APPLY.KOV files, as text, JSON or CSV, or checks them.
+// kovread: shows the applications in APPLY.KOV files, as text, JSON or CSV, or checks them;
+// or follows an inbox, showing each one as it arrives.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "kovread/command_line.h"
+#include "kovread/follow.h"
 #include "kovread/read_files.h"
 
 int main(int argc, char** argv) {
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     std::fputs(kovread::VersionText().c_str(), stdout);
     return 0;
   }
+  if (options.follow) return kovread::Follow(options, stdout, stderr);
   return kovread::ReadFiles(options, stdout, stderr);
 }

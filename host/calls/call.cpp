@@ -97,7 +97,7 @@ void KeepLogFromCaller(int caller_fd) {
 bool BeginCall(const std::string& inbox_path, int node, std::string& error) {
   SetCallLogNode(node);
   inbox = std::make_unique<Inbox>();
-  if (!inbox->Open(Absolute(inbox_path), node, error)) return false;
+  if (!inbox->Open(Absolute(inbox_path), NodeSource(node), error)) return false;
   if (!EnterCallDirectory(call_directory, error)) return false;
   device::dos::SetPlacedObserver(OnPlaced);
   device::AddExitStep(EndCall);

@@ -34,14 +34,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string InboxFileName(std::time_t seconds, int milliseconds, int node, long process, int counter) {
+std::string NodeSource(int node) { return node > 0 ? "n" + std::to_string(node) : std::string(); }
+
+std::string InboxFileName(std::time_t seconds, int milliseconds, std::string_view source, long process, int counter) {
   struct tm utc {};
   gmtime_r(&seconds, &utc);
   char stamp[80];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d.%03d", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milliseconds);
   std::string name = stamp;
-  if (node > 0) name += "-n" + std::to_string(node);
+  if (!source.empty()) (name += '-') += source;
   name += "-p" + std::to_string(process) + "-" + std::to_string(counter) + ".KOV";
   return name;
 }
@@ -50,11 +52,12 @@ Inbox::~Inbox() {
   if (folder_ >= 0) ::close(folder_);
 }
 
-bool Inbox::Open(const std::string& path, int node, std::string& error) {
+bool Inbox::Open(const std::string& path, std::string_view source, std::string& error) {
   path_ = path;
-  node_ = node;
+  source_ = source;
   folder_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) {
+    last_error_ = errno;
     error = "cannot open the inbox " + path + ": " + Errno(errno);
     return false;
   }
@@ -92,6 +95,7 @@ int Inbox::CreateUnnamed(std::string& hidden_name, std::string& error) {
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
+  last_error_ = errno;
   error = "cannot write into the inbox " + path_ + ": " + Errno(errno);
   hidden_name.clear();
   return -1;
@@ -115,6 +119,7 @@ bool Inbox::Deliver(std::string_view bytes, std::string& name, std::string& erro
   const int fd = CreateUnnamed(hidden, error);
   if (fd < 0) return false;
   const auto fail = [&](const std::string& what, int number) {
+    last_error_ = number;
     error = what + " in the inbox " + path_ + ": " + Errno(number);
     ::close(fd);
     if (!hidden.empty()) ::unlinkat(folder_, hidden.c_str(), 0);
@@ -126,7 +131,7 @@ bool Inbox::Deliver(std::string_view bytes, std::string& name, std::string& erro
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   int number = 0;
   for (int tries = 0;; ++tries) {
-    name = InboxFileName(static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000), node_, ::getpid(),
+    name = InboxFileName(static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000), source_, ::getpid(),
                          ++counter_);
     if (Link(fd, hidden, name, number)) break;
     if (number != EEXIST || tries >= kMaxTries) return fail("cannot name a record " + name, number);

@@ -1,8 +1,9 @@
 // The inbox: the folder where every confirmed application of every call is kept, each
 // record a file of its own. A file appears whole or not at all (written unnamed, flushed,
 // then linked in under its name), and its name sorts by time and never collides with
-// another call's: UTC date and time to the millisecond, the node (when the board gives
-// one), the process and a counter, as in 20261224-073012.123-n3-p4711-1.KOV.
+// another delivery's: UTC date and time to the millisecond, the word for its source (a
+// board's node, "web"; none when there is nothing to say), the process and a counter, as in
+// 20261224-073012.123-n3-p4711-1.KOV.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -11,8 +12,11 @@
 
 namespace host {
 
-// The name of a delivered record made at a moment (UTC seconds and milliseconds).
-std::string InboxFileName(std::time_t seconds, int milliseconds, int node, long process, int counter);
+// The name of a delivered record made at a moment (UTC seconds and milliseconds). source
+// is a word of letters and digits made by the program, never anything a caller sent.
+std::string InboxFileName(std::time_t seconds, int milliseconds, std::string_view source, long process, int counter);
+// A board's node as a source word: "n3"; none for node 0 (the board gave none).
+std::string NodeSource(int node);
 
 class Inbox {
  public:
@@ -22,11 +26,13 @@ class Inbox {
   ~Inbox();
 
   // Opens the folder and makes sure a file can be written into it; false with a
-  // message. node 0: the board gave none.
-  bool Open(const std::string& path, int node, std::string& error);
+  // message. source goes into every name (InboxFileName).
+  bool Open(const std::string& path, std::string_view source, std::string& error);
   // Writes one delivery under a new name (given back in name); false with a message.
   bool Deliver(std::string_view bytes, std::string& name, std::string& error);
   const std::string& path() const { return path_; }
+  // The system's error number of the last failed Open or Deliver (ENOSPC: the disk is full).
+  int last_error() const { return last_error_; }
 
  private:
   // A file in the folder with no name yet (or, where the file system cannot make one,
@@ -38,8 +44,9 @@ class Inbox {
   std::string path_;
   int folder_ = -1;
   bool unnamed_files_ = false;  // the folder's file system makes unnamed files we can link in
-  int node_ = 0;
+  std::string source_;
   int counter_ = 0;
+  int last_error_ = 0;
 };
 
 }  // namespace host

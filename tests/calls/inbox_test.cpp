@@ -37,10 +37,11 @@ TEST(Inbox, NamesSortByTime) {
       {1798070400, 5, 3, 4711},  // 2026-12-24
   };
   std::vector<std::string> names;
-  for (const auto& m : moments) names.push_back(host::InboxFileName(m.seconds, m.ms, m.node, m.process, 1));
+  for (const auto& m : moments) names.push_back(host::InboxFileName(m.seconds, m.ms, host::NodeSource(m.node), m.process, 1));
   EXPECT_EQ(names.front(), "19991231-235959.999-n9-p99999-1.KOV");
   EXPECT_EQ(names[1], "20000101-000000.000-p1-1.KOV") << "no node given: none named";
   EXPECT_EQ(names.back(), "20261224-000000.005-n3-p4711-1.KOV");
+  EXPECT_EQ(host::InboxFileName(1798070400, 5, "web", 4711, 2), "20261224-000000.005-web-p4711-2.KOV");
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
@@ -51,8 +52,8 @@ TEST(Inbox, EachDeliveryIsAWholeFileOfItsOwn) {
   // keeps them apart.
   host::Inbox node1, node2;
   std::string error;
-  ASSERT_TRUE(node1.Open(dir, 0, error)) << error;
-  ASSERT_TRUE(node2.Open(dir, 0, error)) << error;
+  ASSERT_TRUE(node1.Open(dir, "", error)) << error;
+  ASSERT_TRUE(node2.Open(dir, "", error)) << error;
   EXPECT_TRUE(Names(dir).empty()) << "opening leaves nothing behind";
   std::vector<std::string> given;
   for (int i = 0; i < 20; ++i) {
@@ -78,7 +79,7 @@ TEST(Inbox, AFolderThatCannotTakeADeliveryIsRefusedAtOnce) {
   for (const std::string& path : {dir + "/missing", dir + "/file"}) {
     host::Inbox inbox;
     std::string error;
-    EXPECT_FALSE(inbox.Open(path, 0, error)) << path;
+    EXPECT_FALSE(inbox.Open(path, "", error)) << path;
     EXPECT_NE(error.find("cannot open the inbox " + path), std::string::npos) << error;
   }
 }
