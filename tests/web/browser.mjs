@@ -45,8 +45,9 @@ function serve() {
 
 // Runs body({ browser, url, open }) and cleans up; open(query) gives a watched page.
 // expected: console errors a test provokes on purpose (patterns), which do not fail it.
-export async function withBrowser(body, extraArgs = [], expected = []) {
-  const { server, url } = serve();
+// site: the address of a server the test runs itself, instead of serving the page here.
+export async function withBrowser(body, extraArgs = [], expected = [], site = null) {
+  const { server, url } = site ? { server: null, url: Promise.resolve(site) } : serve();
   const profile = tempDir('profile');
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', ...extraArgs];
@@ -69,7 +70,7 @@ export async function withBrowser(body, extraArgs = [], expected = []) {
     await body({ browser, url: base, open });
   } finally {
     await browser.close();
-    server.kill();
+    server?.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
   assert.deepEqual(problems, [], 'the page reported errors');
@@ -97,7 +98,8 @@ export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Real key events through the DevTools protocol: down, a hold, up; key is what the layout
 // gives (KeyboardEvent.key), code the key's position.
-const virtualKeys = { Enter: 13, Escape: 27, Space: 32, ArrowDown: 40, ArrowUp: 38, ShiftLeft: 16, Backspace: 8 };
+const virtualKeys = { Enter: 13, Escape: 27, Space: 32, ArrowDown: 40, ArrowUp: 38, ShiftLeft: 16, Backspace: 8,
+                      Minus: 189 };
 
 export async function holdKey(page, code, key, { holdMs = 100, shift = false } = {}) {
   const client = await page.target().createCDPSession();
@@ -120,6 +122,7 @@ export async function typeText(page, text) {
     else if (/[A-Z]/.test(character)) await holdKey(page, 'Key' + character, character, { shift: true });
     else if (/[0-9]/.test(character)) await holdKey(page, 'Digit' + character, character);
     else if (character === ' ') await holdKey(page, 'Space', ' ');
+    else if (character === '-') await holdKey(page, 'Minus', '-');
     else throw new Error('typeText: no key for ' + character);
     await pause(30);
   }
