@@ -19,7 +19,9 @@ It runs in a window, in a terminal (with 24-bit, 256 or 16 colours, or raw code
 page 437 for BBS clients) and headless with key scripts for tests.
 .
 The package also holds kovread, which shows the records of APPLY.KOV files as
-text, JSON or CSV and checks them.")
+text, JSON or CSV, checks them and follows an inbox, and kovapply-receive, a CGI
+program that takes the applications the program's web page sends into the
+inbox, with snippets for Apache, lighttpd and nginx.")
 # Not "games": Debian keeps those in /usr/games, and kovapply is installed in bin (with
 # kovread, a tool) wherever it is installed.
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -28,6 +30,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The web servers' snippets in /etc are the sysop's to change: conffiles, which an upgrade
+# does not overwrite unasked.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/conffiles "${KOV_CONFFILES}")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The binaries are stripped as dh_strip does, after they are put in the package's tree.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/strip-binaries.cmake)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

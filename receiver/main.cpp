@@ -44,9 +44,10 @@ bool WriteAll(const std::string& text) {
 }
 
 constexpr const char* kHelp =
-    "Usage: kovapply-receive (run by a web server as a CGI program)\n"
+    "Usage: kovapply-receive            (run by a web server as a CGI program)\n"
+    "       kovapply-receive --help | --version\n"
     "Takes one KOV application (a 522-byte record, POSTed as application/octet-stream),\n"
-    "checks it as kovread --check does and delivers it into the inbox as a call does.\n"
+    "checks it with kovread's rules and delivers it into the inbox as a call does.\n"
     "Its settings come from the web server's environment:\n"
     "  KOVAPPLY_INBOX        the inbox folder (required)\n"
     "  KOVAPPLY_ORIGINS      other sites whose pages may send, e.g. https://kov.example\n"
@@ -54,6 +55,8 @@ constexpr const char* kHelp =
     "  KOVAPPLY_QUOTA        files the inbox may hold (default 10000)\n"
     "  KOVAPPLY_MIN_FREE_MB  free megabytes below which the inbox is full (default 64)\n"
     "  KOVAPPLY_LOG          syslog (the default) or stderr\n"
+    "  -h, --help            this text\n"
+    "  --version             the version\n"
     "See kovapply-receive(8).\n";
 
 }  // namespace

@@ -30,6 +30,9 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(hyperfine jq time bc x11-utils dosbox)
   # A real telnet client, and systemd's socket activation to serve it (the calls' tests).
   packages+=(telnet systemd)
+  # The web servers the receiver's recipes are for, run on 127.0.0.1 by its tests (and
+  # wrk for its benchmark).
+  packages+=(lighttpd lighttpd-modules-lua nginx fcgiwrap apache2 libapache2-mod-qos wrk)
   # The package's tests: make deb, lintian, the desktop entry's and the man pages' checkers.
   packages+=("${deb_packages[@]}" lintian desktop-file-utils man-db groff-base)
   # The page, and the browser its tests run in.

@@ -28,7 +28,7 @@ export function recordWithHandle(base, handle) {
   return record;
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const probe = net.createServer();
     probe.once('error', reject);
