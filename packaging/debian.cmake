@@ -19,9 +19,9 @@ It runs in a window, in a terminal (with 24-bit, 256 or 16 colours, or raw code
 page 437 for BBS clients) and headless with key scripts for tests.
 .
 The package also holds kovread, which shows the records of APPLY.KOV files as
-text, JSON or CSV, checks them and follows an inbox, and kovapply-receive, a CGI
-program that takes the applications the program's web page sends into the
-inbox, with snippets for Apache, lighttpd and nginx.")
+text, JSON or CSV, checks them and follows an inbox, and kovapply-receive, a
+CGI program that takes the applications the program's web page sends into
+the inbox, with snippets for Apache, lighttpd and nginx.")
 # Not "games": Debian keeps those in /usr/games, and kovapply is installed in bin (with
 # kovread, a tool) wherever it is installed.
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

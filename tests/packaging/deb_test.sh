@@ -44,6 +44,10 @@ done
 # What it holds.
 contents="$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|')"
 expected=(/usr/bin/kovapply /usr/bin/kovread /usr/share/man/man6/kovapply.6.gz /usr/share/man/man1/kovread.1.gz
+          /usr/lib/cgi-bin/kovapply-receive /usr/share/man/man8/kovapply-receive.8.gz /usr/libexec/kovapply/kovapply-mail
+          /etc/lighttpd/conf-available/50-kovapply.conf /etc/lighttpd/kovapply-per-address.lua
+          /etc/nginx/snippets/kovapply.conf /etc/nginx/snippets/kovapply-zone.conf
+          /etc/apache2/conf-available/kovapply.conf
           /usr/share/applications/kovapply.desktop /usr/share/doc/kovapply/README.md
           /usr/share/doc/kovapply/copyright /usr/share/doc/kovapply/changelog.gz)
 sizes=(16 22 24 32 48 64 128 256)
@@ -51,7 +55,7 @@ for size in "${sizes[@]}"; do expected+=("/usr/share/icons/hicolor/${size}x${siz
 for unit in "$source_dir"/packaging/systemd/*; do
   [ -e "$unit" ] || continue
   name="$(basename "$unit" .in)"
-  case "$name" in *.service | *.socket | *.target | *.timer) expected+=("/lib/systemd/system/$name") ;; esac
+  case "$name" in *.service | *.socket | *.target | *.timer | *.path) expected+=("/lib/systemd/system/$name") ;; esac
 done
 for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$contents" || fail "the package has no $path"
@@ -74,7 +78,14 @@ kovapply="$root/usr/bin/kovapply" kovread="$root/usr/bin/kovread"
 [ "$("$kovapply" --version)" = "kovapply $version" ] || fail "kovapply --version says '$("$kovapply" --version)'"
 [ "$("$kovread" --version)" = "kovread $version" ] || fail "kovread --version says '$("$kovread" --version)'"
 "$kovread" --help | grep -q '^Usage: kovread' || fail "kovread --help prints no usage"
-for page in man6/kovapply.6.gz man1/kovread.1.gz; do
+# The snippets in /etc are conffiles, and name the installed receiver.
+conffiles="$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles 2>/dev/null || true)"
+for path in $(grep '^/etc/' <<<"$contents" | grep -v '/$'); do
+  grep -qxF "$path" <<<"$conffiles" || fail "$path is not a conffile"
+done
+grep -q '/usr/lib/cgi-bin/kovapply-receive' "$root/etc/lighttpd/conf-available/50-kovapply.conf" ||
+  fail "the lighttpd snippet does not name /usr/lib/cgi-bin/kovapply-receive"
+for page in man6/kovapply.6.gz man1/kovread.1.gz man8/kovapply-receive.8.gz; do
   zcat "$root/usr/share/man/$page" | grep -q "^\.TH .* \"kovapply $version\"" ||
     fail "$page does not name version $version"
 done
@@ -82,6 +93,15 @@ if [ $system_install -eq 1 ]; then
   [ "$(man -w kovapply)" = /usr/share/man/man6/kovapply.6.gz ] || fail "man kovapply does not find the page"
 fi
 desktop-file-validate "$root/usr/share/applications/kovapply.desktop" || fail "the desktop entry does not validate"
+# The installed receiver takes a record as a web server hands it over.
+receiver="$root/usr/lib/cgi-bin/kovapply-receive"
+[ "$("$receiver" --version)" = "kovapply-receive $version" ] || fail "kovapply-receive --version says '$("$receiver" --version)'"
+mkdir -p "$work/web-inbox"
+answer="$(env -i REQUEST_METHOD=POST CONTENT_TYPE=application/octet-stream CONTENT_LENGTH=522 \
+  KOVAPPLY_INBOX="$work/web-inbox" KOVAPPLY_LOG=stderr "$receiver" <"$source_dir/tests/kovread/fixtures/form.kov" 2>/dev/null)"
+grep -q '^Status: 201' <<<"$answer" || fail "the installed kovapply-receive answered: $(head -1 <<<"$answer")"
+cmp -s "$work"/web-inbox/*-web-*.KOV "$source_dir/tests/kovread/fixtures/form.kov" ||
+  fail "the installed kovapply-receive did not deliver the record"
 # The units' manual pages are ones the package holds (systemctl help opens them). Only the
 # package's own units: installed with apt-get, the folder holds the whole system's.
 for unit in $(grep -x '/lib/systemd/system/[^/]*[^/]' <<<"$contents"); do
