@@ -1,6 +1,7 @@
 #include "kovread/follow.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +30,12 @@ struct Seen {
   }
 };
 
-// The visible regular file name in folder, or false.
+// The visible regular file name in folder, or false (what a run over the folder reads:
+// no hidden file, subfolder, FIFO or symbolic link).
 bool Look(int folder, const char* name, Seen& seen) {
   if (name[0] == '.') return false;  // hidden files, and a delivery still being written
   struct stat info {};
-  if (::fstatat(folder, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return false;
   seen = {info.st_size, info.st_mtim};
   return true;
 }

@@ -1,6 +1,7 @@
 // kovread --follow over a real folder: what is there at the start is not shown; a record
 // linked in (the inbox's way), a file moved in and a file written in place in pieces are
-// each shown once, whole, in the order they came; hidden files and subfolders are not.
+// each shown once, whole, in the order they came; hidden files, symbolic links and
+// subfolders are not.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -119,6 +120,7 @@ TEST(KovreadFollow, ShowsEachArrivalOnceWholeAndNothingElse) {
     close(fd);
   }
   Write(inbox / ".hidden", FormRecord("Hidden"));
+  fs::create_symlink(dir / "linked", inbox / "symlink.KOV");
   fs::create_directories(inbox / "sub");
   Write(inbox / "sub" / "inner.KOV", FormRecord("Inner"));
   Write(dir / "last", FormRecord("Last"));
