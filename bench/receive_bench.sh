@@ -3,11 +3,12 @@
 # server sending a 522-byte static file, side by side: lighttpd on 127.0.0.1 (mod_cgi, the
 # receiver as the snippet runs it, no per-address limit, no cap), wrk with 2 threads and 8
 # connections, RUNS rounds of 5 s each way, interleaved; a fresh inbox a round, on the
-# temporary folder's file system (each record flushed to it). Prints
+# temporary folder's file system (each record flushed to it). With close, every request
+# on a new connection (as wrk -H 'Connection: close'), both ways. Prints
 #   receive: N/s static: M/s ratio R (medians)
-#   bench/receive_bench.sh KOVAPPLY_RECEIVE RECORD [RUNS]
+#   bench/receive_bench.sh KOVAPPLY_RECEIVE RECORD [RUNS [close]]
 set -euo pipefail
-receiver="$1" record="$2" runs="${3:-3}"
+receiver="$1" record="$2" runs="${3:-3}" connections="${4:-keep-alive}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kov-receive-bench.XXXXXX")"
 chmod 755 "$work"
 server_pid=""
@@ -56,7 +57,9 @@ file:close()
 LUA
 rate() {  # rate URL [wrk options]: requests a second; fails on any answer but 2xx
   local out
-  out=$(wrk -t2 -c8 -d5s --latency "$@" 2>&1)
+  local close=()
+  [ "$connections" != close ] || close=(-H 'Connection: close')
+  out=$(wrk -t2 -c8 -d5s "${close[@]}" "$@" 2>&1)
   if grep -q 'Non-2xx' <<<"$out"; then
     echo "bench: answers other than 2xx: $out" >&2
     return 1
