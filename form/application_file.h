@@ -12,10 +12,11 @@ extern ApplicationRecord Application;
 // Opens APPLY.KOV and reads its first record; a missing or unopenable file leaves the
 // record empty with no error, a file shorter than a record ends the program (code 100).
 void LoadApplication();
-// Starts a save: the new record goes to a temporary file beside APPLY.KOV, so that a
-// failed or interrupted save never loses the earlier one. Failures stay pending.
+// Creates APPLY.KOV anew (the earlier handle released first); the earlier file stays whole
+// until the new record is committed, so a failed or interrupted save never loses it.
+// Failures stay pending.
 void CreateApplicationFile();
-// Writes the record, flushes it to disk and renames it over APPLY.KOV; then CheckIO.
+// Writes the record and commits it to disk, which puts the new file in place; then CheckIO.
 void SaveApplication();
 
 }  // namespace form

@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "device/sound.h"
 #include "device/cp437.h"
-#include "device/dos.h"
 #include "device/keyboard.h"
 #include "device/machine.h"
 #include "host/core/audio_cushion.h"
 #include "host/core/key_pacer.h"
 #include "host/core/real_time.h"
+#include "platform/files.h"
 #include "web/dom_keys.h"
 #include "web/page_calls.h"
 #include "web/page_front_end.h"
@@ -29,23 +29,17 @@ namespace {
 // keep the tune switch quick.
 constexpr int kCushionMs = 120;
 
-// The program's save renames its finished file over APPLY.KOV: that record is whole, and
-// the page keeps it (the browser's storage, and the site's address where there is one).
-void OnPlaced(const char* name) {
+// The program's save has put its finished APPLY.KOV in place: that record is whole, and the
+// page keeps it (the browser's storage, and the site's address where there is one).
+void OnPlaced(const char* name, std::span<const uint8_t> bytes) {
   if (std::string_view(name) != "APPLY.KOV") return;
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) return;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(file);
   kov_page_record_saved(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 class ApplicantPage final : public PageFrontEnd {
  public:
   bool Start(std::string&) override {
-    device::dos::SetPlacedObserver(OnPlaced);
+    platform::SetPlacedObserver(OnPlaced);
     return true;
   }
 

@@ -1,28 +1,28 @@
 #include "host/calls/call.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <string_view>
 
-#include "device/dos.h"
 #include "device/runtime.h"
 #include "host/calls/call_directory.h"
 #include "host/calls/inbox.h"
 #include "host/core/call_log.h"
 #include "host/capture/output_failures.h"
+#include "platform/files.h"
 
 namespace host {
 
 namespace {
 
 constexpr const char kApplicationFileName[] = "APPLY.KOV";
-constexpr size_t kRecordBytes = 522;
 
 std::unique_ptr<Inbox> inbox;
 std::string call_directory;
@@ -30,34 +30,11 @@ bool keep_call_directory = false;  // a delivery failed: the record is only here
 
 void LogToSyslog(const std::string& line) { syslog(LOG_INFO, "%s", line.c_str()); }
 
-// Reads the call's own APPLY.KOV as the save has just put it in place.
-bool ReadSavedRecord(std::string& bytes, std::string& error) {
-  const int fd = open(kApplicationFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("cannot read the saved ") + kApplicationFileName + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes.assign(kRecordBytes + 1, '\0');
-  size_t size = 0;
-  while (size < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    size += static_cast<size_t>(n);
-  }
-  close(fd);
-  bytes.resize(size);
-  if (size != kRecordBytes) {
-    error = std::string("the saved ") + kApplicationFileName + " is " + std::to_string(size) + " bytes, not one record";
-    return false;
-  }
-  return true;
-}
-
-void OnPlaced(const char* name) {
+// The save has put the call's own APPLY.KOV in place: those bytes go into the inbox.
+void OnPlaced(const char* name, std::span<const uint8_t> bytes) {
   if (!inbox || std::strcmp(name, kApplicationFileName) != 0) return;
-  std::string bytes, error, delivered;
-  if (ReadSavedRecord(bytes, error) && inbox->Deliver(bytes, delivered, error)) {
+  std::string delivered, error;
+  if (inbox->Deliver(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), delivered, error)) {
     CallLog("application kept as " + inbox->path() + "/" + delivered);
     return;
   }
@@ -99,7 +76,7 @@ bool BeginCall(const std::string& inbox_path, int node, std::string& error) {
   inbox = std::make_unique<Inbox>();
   if (!inbox->Open(Absolute(inbox_path), NodeSource(node), error)) return false;
   if (!EnterCallDirectory(call_directory, error)) return false;
-  device::dos::SetPlacedObserver(OnPlaced);
+  platform::SetPlacedObserver(OnPlaced);
   device::AddExitStep(EndCall);
   return true;
 }

@@ -86,8 +86,9 @@ TEST(SaveRefusal, FilesOfTheTemporaryNameAreLeftAlone) {
 }
 
 // Killed saves of earlier runs left every temporary name taken: empty files and whole new
-// records. The next save clears them and succeeds; what is not such a leftover (somebody's
-// file, a directory, a record a running save still holds) stays.
+// records, with the sticky bit a save's file has until it is placed. The next save clears
+// them and succeeds; what is not such a leftover (somebody's file, a directory, a record a
+// running save still holds) stays.
 TEST(SaveRefusal, LeftoversOfKilledSavesNeverStopASave) {
   const std::string dir = MakeTempDirectory("leftovers");
   std::string whole(522, '\xEE');
@@ -100,7 +101,10 @@ TEST(SaveRefusal, LeftoversOfKilledSavesNeverStopASave) {
   };
   std::ofstream(name(0)) << "keep";
   std::filesystem::create_directory(name(1));
-  for (int n = 2; n < 256; ++n) std::ofstream(name(n), std::ios::binary) << (n % 2 ? whole : "");
+  for (int n = 2; n < 256; ++n) {
+    std::ofstream(name(n), std::ios::binary) << (n % 2 ? whole : "");
+    chmod(name(n).c_str(), S_ISVTX | 0644);
+  }
   const int held = open(name(3).c_str(), O_RDONLY);  // as a save of another run holds its file
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "device/dos.h"
+#include "platform/files.h"
 #include "device/runtime.h"
 #include "form/application_file.h"
 #include "tests/form/form_run.h"
@@ -77,7 +78,7 @@ TEST_F(ApplicationFile, PendingResultStopsTheSave) {
 // leaves its temporary file, and the next save clears it.
 TEST_F(ApplicationFile, EndingBetweenCreateAndSaveLeavesNoFile) {
   for (const bool unnamed : {true, false}) {
-    device::dos::AllowUnnamedFiles(unnamed);
+    platform::AllowUnnamedFiles(unnamed);
     WriteBytes("APPLY.KOV", MakeRecord({{"Handle", "Earlier"}}));
     form::CreateApplicationFile();
     EXPECT_THROW(device::Halt(255), Halted);
@@ -102,7 +103,7 @@ TEST_F(ApplicationFile, EndingBetweenCreateAndSaveLeavesNoFile) {
     EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"APPLY.KOV"}) << unnamed;
     EXPECT_EQ(TextAt(Saved(), "Handle"), "Next") << unnamed;
   }
-  device::dos::AllowUnnamedFiles(true);
+  platform::AllowUnnamedFiles(true);
 }
 
 TEST_F(ApplicationFile, SavingTwiceKeepsTheLastRecord) {

@@ -25,8 +25,9 @@ std::string ReadText(const fs::path& path) {
   return out.str();
 }
 
-const std::vector<std::string> kFolders = {"device/", "screens/", "effects/", "roster/", "music/", "form/",
-                                           "shell/",  "host/",    "kovread/", "tools/",  "tests/", "bench/"};
+const std::vector<std::string> kFolders = {"platform/", "device/", "screens/", "effects/", "roster/",
+                                           "music/",    "form/",   "shell/",   "host/",    "kovread/",
+                                           "tools/",    "tests/",  "bench/"};
 
 std::vector<layering::Rule> ProjectRules() {
   std::vector<layering::Rule> rules;
@@ -48,6 +49,13 @@ TEST(Layering, ProjectTableAllowsTheEdgesItNamesOnly) {
       {"form/form_entry.cpp", "#include \"form/form_layout.h\"", true},  // its own folder
       {"device/machine.cpp", "#include \"host/core/front_end.h\"", false},
       {"device/machine.cpp", "#include <vector>", true},  // the standard library
+      // The system's files: the DOS layer and the save's observers reach them, the program
+      // does not, and they include nothing of ours.
+      {"device/dos.cpp", "#include \"platform/files.h\"", true},
+      {"form/application_file.cpp", "#include \"platform/files.h\"", false},
+      {"host/calls/call.cpp", "#include \"platform/files.h\"", true},
+      {"platform/posix/files.cpp", "#include \"device/dos.h\"", false},
+      {"platform/posix/files.cpp", "#include \"platform/files.h\"", true},
       {"effects/banner.cpp", "#include <SDL.h>", false},   // SDL is the host's
       {"host/window/window.cpp", "#include <SDL.h>", true},
       {"host/window/window.cpp", "#include \"shell/program.h\"", false},
@@ -141,7 +149,7 @@ TEST(Layering, PlantedBadIncludeFailsTheCheck) {
   EXPECT_NE(err.find("form/planted.cpp:2: form/ may not include shell/"), std::string::npos) << err;
   EXPECT_EQ(err.find("generated.cpp"), std::string::npos) << err;
 
-  // One in each of the host's rooms, each named.
+  // One in each of the host's rooms and in the system's files, each named.
   const std::pair<const char*, const char*> planted[] = {
       {"host/core/planted.cpp", "#include \"host/terminal/painter.h\""},
       {"host/pixels/planted.cpp", "#include <SDL.h>"},
@@ -149,6 +157,7 @@ TEST(Layering, PlantedBadIncludeFailsTheCheck) {
       {"host/calls/planted.cpp", "#include \"host/window/window.h\""},
       {"host/terminal/planted.cpp", "#include \"host/window/audio_output.h\""},
       {"host/window/planted.cpp", "#include \"host/calls/call.h\""},
+      {"platform/posix/planted.cpp", "#include \"form/application_file.h\""},
   };
   for (const auto& [path, include] : planted) {
     fs::create_directories((root / path).parent_path());
