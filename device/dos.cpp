@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "device/runtime.h"
 #include "platform/files.h"
@@ -61,13 +62,15 @@ Result Adopt(platform::File* file, bool protected_disk = false) {
 
 }  // namespace
 
-Result Open(const char* name, Access access) {
-  if (!ValidName(name)) return {3, 0};
+Result Open(const char* given, Access access) {
+  if (!ValidName(given)) return {3, 0};
+  // DOS's names have no case: the file is found, and kept, under the name it has.
+  const std::string name = platform::NameInDirectory(given);
   const auto system_access = static_cast<platform::Access>(access);
-  platform::Opened opened = platform::Open(name, system_access);
+  platform::Opened opened = platform::Open(name.c_str(), system_access);
   // A write-protected disk: DOS opens the file all the same; writing to it fails with 150.
   const bool protected_disk = opened.error == platform::kWriteProtected && access != Access::kRead;
-  if (protected_disk) opened = platform::Open(name, platform::Access::kRead);
+  if (protected_disk) opened = platform::Open(name.c_str(), platform::Access::kRead);
   if (opened.error != 0) return {DosError(opened.error), 0};
   // Only a plain file; for writing, not one with the read-only attribute (for root too).
   if (!opened.regular || (access != Access::kRead && opened.read_only)) {
@@ -77,9 +80,9 @@ Result Open(const char* name, Access access) {
   return Adopt(opened.file, protected_disk);
 }
 
-Result Create(const char* name) {
-  if (!ValidName(name)) return {3, 0};
-  const platform::Opened created = platform::CreateReplacement(name);
+Result Create(const char* given) {
+  if (!ValidName(given)) return {3, 0};
+  const platform::Opened created = platform::CreateReplacement(platform::NameInDirectory(given).c_str());
   if (created.error != 0) return {DosError(created.error), 0};
   // Whatever way the program ends before the file is committed, the old one stays.
   AddExitStep(CloseAll);

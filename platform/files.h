@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace platform {
 
@@ -40,6 +41,12 @@ struct Moved {
   uint16_t error = 0;
   size_t count = 0;  // bytes moved before the error, if any
 };
+
+// The name of the current directory's file that name means, as DOS's names have no case:
+// name itself where a file has exactly that name, else the first (in byte order) whose name
+// differs from it only in the case of ASCII letters (apply.kov copied from a DOS disk), else
+// name. A system whose names have no case gives name.
+std::string NameInDirectory(const char* name);
 
 // Opens an existing file without waiting: a FIFO or a device in its place is opened (or
 // refused) at once and reported as not regular, for the caller to close.

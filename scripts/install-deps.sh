@@ -25,6 +25,8 @@ if [ "${1:-}" = "--test" ]; then
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server
   # with keyboard layouts, a window manager (for full screen) and xdotool to type into it.
   packages+=(adplay sox xvfb xauth x11-xkb-utils xkb-data openbox xdotool tmux clang libclang-rt-14-dev)
+  # strace shows the save's flushes (the directory after the rename).
+  packages+=(strace)
   # make bench's table: timing whole commands, reading the benchmarks' JSON, the arithmetic,
   # and DOSBox to measure the window's CPU share against.
   packages+=(hyperfine jq time bc x11-utils dosbox)

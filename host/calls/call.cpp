@@ -1,5 +1,6 @@
 #include "host/calls/call.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ void LogToSyslog(const std::string& line) { syslog(LOG_INFO, "%s", line.c_str())
 
 // The save has put the call's own APPLY.KOV in place: those bytes go into the inbox.
 void OnPlaced(const char* name, std::span<const uint8_t> bytes) {
-  if (!inbox || std::strcmp(name, kApplicationFileName) != 0) return;
+  if (!inbox || strcasecmp(name, kApplicationFileName) != 0) return;  // DOS names have no case
   std::string delivered, error;
   if (inbox->Deliver(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), delivered, error)) {
     CallLog("application kept as " + inbox->path() + "/" + delivered);

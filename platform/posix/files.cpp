@@ -11,7 +11,9 @@
 // the next replacement removes it, so leftovers never use the names up.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +104,15 @@ bool SameFile(int fd, const std::string& name) {
 }
 
 uint16_t Flush(int fd) { return ::fsync(fd) == 0 ? 0 : WriteError(errno); }
+
+// The current directory's entries to the disk, as a database does after a rename: until
+// then a power cut may lose the new name, the old file's coming back.
+void FlushDirectory() {
+  const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return;
+  ::fsync(directory);
+  ::close(directory);
+}
 
 // An existing file that cannot be written (no one may, a directory, not a file at all) is
 // refused as creating it anew would be: a rename alone would replace it regardless. Judged
@@ -284,11 +295,26 @@ uint16_t Place(File& file) {
     return error == kAccessDenied ? WriteOver(file) : error;
   }
   ::fchmod(file.fd, file.mode);  // the mark goes
+  FlushDirectory();
   Placed(file);
   return 0;
 }
 
 }  // namespace
+
+std::string NameInDirectory(const char* name) {
+  struct stat info {};
+  if (::lstat(name, &info) == 0) return name;
+  DIR* directory = ::opendir(".");
+  if (!directory) return name;
+  std::string found;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (::strcasecmp(entry->d_name, name) != 0) continue;
+    if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
+  }
+  ::closedir(directory);
+  return found.empty() ? std::string(name) : found;
+}
 
 Opened Open(const char* name, Access access) {
   const int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,49 @@ TEST(SaveRefusal, LeftoversOfKilledSavesNeverStopASave) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"APPLY.$00", "APPLY.$01", "APPLY.$03", "APPLY.KOV"}));
   EXPECT_EQ(ReadFileText(name(0)), "keep");
+}
+
+// DOS's names have no case: an apply.kov copied from a DOS disk is the program's file, loaded
+// and saved under the name it has, with no APPLY.KOV made beside it.
+TEST(SaveRefusal, TheFileIsFoundWhateverTheCaseOfItsName) {
+  const std::string dir = MakeTempDirectory("lower-case");
+  std::string old(522, '\0');
+  old[40] = 6;
+  old.replace(41, 6, "OldOne");
+  std::ofstream(dir + "/apply.kov", std::ios::binary) << old;
+  const auto shown = RunHeadless({"--keys", "wait:60 Down Enter wait:40 text:shown.txt", "--max-frames", "200"}, dir);
+  EXPECT_NE(ReadFileText(dir + "/shown.txt").find("Handle: OldOne"), std::string::npos) << "it is loaded";
+  const auto saved = RunHeadless({"--keys", FormScript() + " Down Down Down Down Enter", "--max-frames", "20000"}, dir);
+  EXPECT_EQ(saved.exit_code, 0) << saved.standard_output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/APPLY.KOV"));
+  const std::string record = ReadFileText(dir + "/apply.kov");
+  ASSERT_EQ(record.size(), 522u);
+  EXPECT_EQ(record[0], 35);  // the new record, in the file that was there
+}
+
+// A saved record's name is on the disk when the save is over: the directory is flushed after
+// the rename (as a database does), so a power cut right after cannot bring the old file back.
+TEST(SaveRefusal, TheDirectoryIsFlushedAfterTheRename) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+  const std::string dir = MakeTempDirectory("durable");
+  const std::string trace = dir + "/trace";
+  std::ofstream(dir + "/form.keys") << FormScript() << " Down Down Down Down Enter";
+  const std::string command = "cd " + dir + " && strace -f -qq -e trace=rename,openat,fsync -o " + trace + " " +
+                              KOVAPPLY_BINARY + " --headless --keys-file form.keys --max-frames 20000 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // strace pads each call to a column before its result: " = " ends the call's text.
+  std::istringstream lines(ReadFileText(trace));
+  std::string line, directory;
+  bool renamed = false, flushed = false;
+  while (std::getline(lines, line)) {
+    const std::string call = line.substr(line.find(' ') + 1);
+    const std::string result = call.substr(call.rfind(" = ") + 3);
+    if (call.starts_with("rename(\"APPLY.$00\", \"APPLY.KOV\")") && result == "0") renamed = true;
+    if (renamed && call.starts_with("openat(AT_FDCWD, \".\", O_RDONLY|O_CLOEXEC|O_DIRECTORY)")) directory = result;
+    if (!directory.empty() && call.starts_with("fsync(" + directory + ")")) flushed = true;
+  }
+  EXPECT_TRUE(renamed) << ReadFileText(trace);
+  EXPECT_TRUE(flushed) << "the directory, after the rename";
 }
 
 }  // namespace
