@@ -146,8 +146,10 @@ TEST(SaveRefusal, TheDirectoryIsFlushedAfterTheRename) {
   const std::string dir = MakeTempDirectory("durable");
   const std::string trace = dir + "/trace";
   std::ofstream(dir + "/form.keys") << FormScript() << " Down Down Down Down Enter";
-  const std::string command = "cd " + dir + " && strace -f -qq -e trace=rename,openat,fsync -o " + trace + " " +
-                              KOVAPPLY_BINARY + " --headless --keys-file form.keys --max-frames 20000 >/dev/null 2>&1";
+  // LeakSanitizer cannot run under ptrace: the sanitizer build is traced without it.
+  const std::string command = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=rename,openat,fsync -o " +
+                              trace + " " + KOVAPPLY_BINARY +
+                              " --headless --keys-file form.keys --max-frames 20000 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   // strace pads each call to a column before its result: " = " ends the call's text.
   std::istringstream lines(ReadFileText(trace));
