@@ -41,7 +41,7 @@ page-tools:
 	@ninja -C $(TOOLS_BUILD) -j $(JOBS) crunch fontc hscc
 
 page: page-tools
-	@scripts/web-sources.sh $(WEB_SOURCES)
+	@scripts/debian-sources.sh $(WEB_SOURCES) libadplug-dev libbinio-dev
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DKOV_HOST_TOOLS=$(abspath $(TOOLS_BUILD))/tools -DKOV_WEB_SOURCES=$(abspath $(WEB_SOURCES)) \
 	  -DKOV_WEB_OUT=$(abspath $(WEB)) >/dev/null
