@@ -1,13 +1,15 @@
-// TEMPORARY, Windows build only, until the DOS layer's file calls reach the system through
-// platform/ (the save service): the POSIX names device/dos.cpp uses that MinGW-w64 lacks,
-// force-included into that one file so that device/ compiles whole. No call here does
-// what its name says on Linux; each does the nearest harmless thing, so that DOS's calls
-// give error codes and the save takes its fallbacks:
+// TEMPORARY, Windows build only, until the files' calls reach the system through platform/
+// (the save service): the POSIX names that device/dos.cpp and host/capture/output_file.cpp
+// use and MinGW-w64 lacks, force-included into those two files only, so that device/ and
+// host/capture/ compile whole. No call here does what its name says on Linux; each does
+// the nearest harmless thing, so that DOS's calls give error codes and the save takes its
+// fallbacks:
 // - no unnamed file (device/dos.cpp already asks for O_TMPFILE by #ifdef), no hard link
 //   (linkat fails), locks always granted, no owner or mode copied;
 // - a FIFO cannot be opened without blocking (O_NONBLOCK is nothing), a link is followed
 //   (O_NOFOLLOW is nothing);
-// - fsync is _commit; the CRT's rename does not replace an existing file.
+// - fsync is _commit; the CRT's rename neither replaces an existing file nor renames an
+//   open one (its opens do not share deletion), so a save falls back to writing in place.
 #pragma once
 #include <errno.h>
 #include <fcntl.h>
