@@ -10,6 +10,14 @@
 
 namespace kovread {
 
+namespace {
+
+// A name as a path: its bytes as they are, which on Windows are UTF-8 (the programs' code
+// page there), not the C library's default narrow encoding.
+std::filesystem::path PathOf(const std::string& name) { return std::u8string(name.begin(), name.end()); }
+
+}  // namespace
+
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -30,7 +38,7 @@ bool FilesInFolder(const std::string& folder, std::vector<std::string>& files, s
     // application (it could wait for ever or never end), and a symbolic link may lead to
     // a file elsewhere that nobody delivered (an inbox holds none: a call links a file in).
     std::error_code failed;
-    const auto status = std::filesystem::symlink_status(prefix + entry->d_name, failed);
+    const auto status = std::filesystem::symlink_status(PathOf(prefix + entry->d_name), failed);
     if (failed || !std::filesystem::is_regular_file(status)) continue;
     names.push_back(entry->d_name);
   }
