@@ -1,7 +1,10 @@
 # The Windows zip (make windows), in place of an install: the programs, the README and the
-# licence, and what is linked into the programs with their licences, in one folder,
-# written by CMake with fixed dates and in a fixed order so that a build gives the same
-# bytes again. KOV_WEB_SOURCES is where scripts/windows-deps.sh put the libraries' sources.
+# licence, and what is linked into the programs with their licences, in one folder. Every
+# file has the release date, the entries are in a fixed order and zip -X stores no other
+# times or owners, so that a build gives the same bytes again. KOV_WEB_SOURCES is where
+# scripts/windows-deps.sh put the libraries' sources.
+find_program(ZIP zip REQUIRED)
+find_program(TOUCH touch REQUIRED)
 set(zip_name kovapply-${PROJECT_VERSION}-windows-x86_64)
 set(zip_stage ${CMAKE_CURRENT_BINARY_DIR}/windows-zip)
 set(zip_file ${CMAKE_BINARY_DIR}/${zip_name}.zip)
@@ -61,8 +64,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_stage}/${zip_name}/licences
   ${copy_commands}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage}
-          ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip --mtime=${KOV_RELEASE_DATE} ${zip_entries}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage} ${TOUCH} -d "${KOV_RELEASE_DATE} 00:00:00 UTC" ${zip_entries}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${zip_file}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage} ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -q ${zip_file} ${zip_entries}
   DEPENDS ${zip_sources} kovread
   COMMENT "Packing ${zip_name}.zip"
   VERBATIM)
