@@ -3,7 +3,8 @@
 #   make test   builds the test build (AddressSanitizer + UBSan) and runs every test
 #   make web    builds the page into build/web (Emscripten); make serve-web serves it on 127.0.0.1
 # Also: make build, make bench, make soak, make page-soak, make fuzz-long, make clean;
-#   make install [PREFIX=/usr/local] [DESTDIR=...], make uninstall, make deb.
+#   make install [PREFIX=/usr/local] [DESTDIR=...], make uninstall, make deb;
+#   make windows (the Windows programs' zip, cross-compiled).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build/release
@@ -22,9 +23,13 @@ NODE_MODULES = build/node
 PORT ?= 8017
 # Debian's emscripten runs its tools on the system's node, which finds their modules there.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+# The Windows build's tree, and the libraries it links, built from their Debian sources.
+WINDOWS_BUILD ?= build/windows
+WINDOWS_DEPS = build/windows-deps
+VERSION = $(shell grep -m1 -o 'kovapply VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 
 .PHONY: run build test bench soak fuzz-long clean deps test-deps install uninstall deb
-.PHONY: web serve-web web-deps page page-tools page-soak
+.PHONY: web serve-web web-deps page page-tools page-soak windows windows-deps
 
 deps:
 	@scripts/install-deps.sh
@@ -35,13 +40,17 @@ test-deps:
 web-deps:
 	@scripts/install-deps.sh --web
 
-# The page from the build tools of TOOLS_BUILD (a native build tree): make page WEB_BUILD=... WEB=...
+windows-deps:
+	@scripts/install-deps.sh --windows
+
+# The build tools of TOOLS_BUILD (a native build tree), which the page's and the Windows build run.
+# The page from them: make page WEB_BUILD=... WEB=...
 page-tools:
 	@cmake -S . -B $(TOOLS_BUILD) -G Ninja $(TOOLS_FLAGS) >/dev/null
 	@ninja -C $(TOOLS_BUILD) -j $(JOBS) crunch fontc hscc
 
 page: page-tools
-	@scripts/web-sources.sh $(WEB_SOURCES)
+	@scripts/debian-sources.sh $(WEB_SOURCES) libadplug-dev libbinio-dev
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DKOV_HOST_TOOLS=$(abspath $(TOOLS_BUILD))/tools -DKOV_WEB_SOURCES=$(abspath $(WEB_SOURCES)) \
 	  -DKOV_WEB_OUT=$(abspath $(WEB)) >/dev/null
@@ -54,6 +63,18 @@ web: web-deps
 
 serve-web: web
 	@python3 web/serve.py $(WEB) $(PORT)
+
+# kovapply.exe and kovread.exe (MinGW-w64, cmake/mingw-w64-x86_64.cmake) with what they link,
+# and the zip with them, the README and the licences.
+windows: windows-deps
+	@$(MAKE) --no-print-directory page-tools TOOLS_BUILD=$(BUILD) TOOLS_FLAGS="$(RELEASE_FLAGS)"
+	@scripts/windows-deps.sh $(WINDOWS_DEPS) $(JOBS)
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
+	  -DKOV_WINDOWS_PREFIX=$(abspath $(WINDOWS_DEPS))/prefix -DKOV_WEB_SOURCES=$(abspath $(WINDOWS_DEPS)) \
+	  -DKOV_HOST_TOOLS=$(abspath $(BUILD))/tools >/dev/null
+	@ninja -C $(WINDOWS_BUILD) -j $(JOBS)
+	@echo "The Windows zip: $(WINDOWS_BUILD)/kovapply-$(VERSION)-windows-x86_64.zip"
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(RELEASE_FLAGS) >/dev/null

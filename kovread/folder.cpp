@@ -1,14 +1,22 @@
 #include "kovread/folder.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace kovread {
+
+namespace {
+
+// A name as a path: its bytes as they are, which on Windows are UTF-8 (the programs' code
+// page there), not the C library's default narrow encoding.
+std::filesystem::path PathOf(const std::string& name) { return std::u8string(name.begin(), name.end()); }
+
+}  // namespace
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
@@ -29,8 +37,9 @@ bool FilesInFolder(const std::string& folder, std::vector<std::string>& files, s
     // Files only: a subfolder is not read, a FIFO or a device in a folder is not an
     // application (it could wait for ever or never end), and a symbolic link may lead to
     // a file elsewhere that nobody delivered (an inbox holds none: a call links a file in).
-    struct stat info {};
-    if (::fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    std::error_code failed;
+    const auto status = std::filesystem::symlink_status(PathOf(prefix + entry->d_name), failed);
+    if (failed || !std::filesystem::is_regular_file(status)) continue;
     names.push_back(entry->d_name);
   }
   ::closedir(entries);

@@ -31,7 +31,7 @@ FileSummary ReadRecordFile(const std::string& path, const RecordVisitor& visit) 
   if (path == "-") {
     input.fd = STDIN_FILENO;
   } else {
-    input.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    input.fd = ::open(path.c_str(), O_RDONLY);
     input.owned = true;
   }
   if (input.fd < 0) {

@@ -15,11 +15,17 @@ deb_packages=(dpkg-dev file)
 # The page (make web): Emscripten, and dpkg-dev to unpack the source packages it is built from.
 web_packages=(emscripten dpkg-dev python3)
 command -v npm > /dev/null || web_packages+=(npm)
+# The Windows build (make windows): MinGW-w64 with POSIX threads, dpkg-dev to unpack the
+# source packages its libraries are built from, zip for the archive.
+windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip)
 if [ "${1:-}" = "--deb" ]; then
   packages+=("${deb_packages[@]}")
 fi
 if [ "${1:-}" = "--web" ]; then
   packages+=("${web_packages[@]}")
+fi
+if [ "${1:-}" = "--windows" ]; then
+  packages+=("${windows_packages[@]}")
 fi
 if [ "${1:-}" = "--test" ]; then
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server

@@ -1,8 +1,8 @@
 # AdPlug and libbinio for the page, compiled by emcc from the Debian source packages that
-# scripts/web-sources.sh unpacked into KOV_WEB_SOURCES (the versions the native build
+# scripts/debian-sources.sh unpacked into KOV_WEB_SOURCES (the versions the native build
 # links). Only what the program uses: the HSC player, the four OPL emulators offered, the
 # file provider and the memory stream; not AdPlug's registry of every format.
-set(KOV_WEB_SOURCES "" CACHE PATH "where scripts/web-sources.sh put the AdPlug and libbinio sources")
+set(KOV_WEB_SOURCES "" CACHE PATH "where scripts/debian-sources.sh put the AdPlug and libbinio sources")
 set(adplug_src ${KOV_WEB_SOURCES}/src/adplug/src)
 set(binio_src ${KOV_WEB_SOURCES}/src/libbinio/src)
 if(NOT EXISTS ${adplug_src}/hsc.cpp OR NOT EXISTS ${binio_src}/binio.h.in)

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Fetches the source packages the page is built from (AdPlug and libbinio, the versions
-# the native build links) into DIR, unpacked, with Debian's patches applied. Nothing of
-# them enters the repository. The deb-src line lives in DIR's own apt configuration,
-# made from this machine's Debian archive entry: /etc/apt is left alone, and apt checks
-# the signed index and every file's checksum as for any package.
-# Usage: scripts/web-sources.sh DIR      (does nothing when DIR already has them)
+# Fetches the Debian source packages of installed packages, at the installed versions, into
+# DIR/src/SOURCE (unpacked, Debian's patches applied): the page's AdPlug and libbinio, the
+# Windows build's SDL2 too, the versions the native build links. Nothing of them enters the
+# repository. The deb-src line lives in DIR's own apt configuration, made from this
+# machine's Debian archive entry: /etc/apt is left alone, and apt checks the signed index
+# and every file's checksum as for any package.
+# Usage: scripts/debian-sources.sh DIR PACKAGE...   (does nothing when DIR already has them)
 set -euo pipefail
 dir=$(mkdir -p "$1" && cd "$1" && pwd)
+shift
 
-version_of() { dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null; }
-adplug=$(version_of libadplug-dev)
-binio=$(version_of libbinio-dev)
-if [ -z "$adplug" ] || [ -z "$binio" ]; then
-  echo "web-sources: libadplug-dev and libbinio-dev must be installed (scripts/install-deps.sh)" >&2
-  exit 1
-fi
+sources=()  # SOURCE=VERSION, one an installed package
+for package in "$@"; do
+  found=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$package" 2>/dev/null || true)
+  if [ -z "$found" ] || [ "${found#*=}" = "" ]; then
+    echo "debian-sources: $package must be installed (scripts/install-deps.sh)" >&2
+    exit 1
+  fi
+  sources+=("$found")
+done
 stamp="$dir/sources.stamp"
-want="adplug=$adplug libbinio=$binio"
+want="${sources[*]}"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then exit 0; fi
 
 # The Debian archive this machine installs from, as a deb-src entry.
@@ -52,10 +56,12 @@ apt_options=(
   -o APT::Sandbox::User=root
 )
 [ "$(id -u)" -ne 0 ] && apt_options=("${apt_options[@]:0:${#apt_options[@]}-2}")
-echo "Fetching the sources of adplug $adplug and libbinio $binio"
+echo "Fetching the sources of ${sources[*]}"
 apt-get "${apt_options[@]}" -qq update
-(cd "$dir/src" && apt-get "${apt_options[@]}" -qq source "adplug=$adplug" "libbinio=$binio" > /dev/null)
-# Fixed names for the build: src/adplug and src/libbinio.
-(cd "$dir/src" && mv adplug-*/ adplug && mv libbinio-*/ libbinio)
+(cd "$dir/src" && apt-get "${apt_options[@]}" -qq source "${sources[@]}" > /dev/null)
+# Fixed names for the builds: src/adplug, src/libbinio, ...
+for source in "${sources[@]}"; do
+  (cd "$dir/src" && mv "${source%%=*}"-*/ "${source%%=*}")
+done
 rm -rf "$apt_dir"
 echo "$want" > "$stamp"
