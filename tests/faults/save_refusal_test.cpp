@@ -147,7 +147,7 @@ TEST(SaveRefusal, TheDirectoryIsFlushedAfterTheRename) {
   const std::string trace = dir + "/trace";
   std::ofstream(dir + "/form.keys") << FormScript() << " Down Down Down Down Enter";
   // LeakSanitizer cannot run under ptrace: the sanitizer build is traced without it.
-  const std::string command = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=rename,openat,fsync -o " +
+  const std::string command = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=rename,renameat,renameat2,openat,fsync -o " +
                               trace + " " + KOVAPPLY_BINARY +
                               " --headless --keys-file form.keys --max-frames 20000 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -156,9 +156,12 @@ TEST(SaveRefusal, TheDirectoryIsFlushedAfterTheRename) {
   std::string line, directory;
   bool renamed = false, flushed = false;
   while (std::getline(lines, line)) {
-    const std::string call = line.substr(line.find(' ') + 1);
+    const std::string call = line.substr(line.find_first_not_of(' ', line.find(' ')));  // after the process id
     const std::string result = call.substr(call.rfind(" = ") + 3);
-    if (call.starts_with("rename(\"APPLY.$00\", \"APPLY.KOV\")") && result == "0") renamed = true;
+    // rename(2), or renameat2(2) where the C library takes that way
+    if (call.starts_with("rename") && call.find("\"APPLY.$00\"") != std::string::npos &&
+        call.find("\"APPLY.KOV\"") != std::string::npos && result == "0")
+      renamed = true;
     if (renamed && call.starts_with("openat(AT_FDCWD, \".\", O_RDONLY|O_CLOEXEC|O_DIRECTORY)")) directory = result;
     if (!directory.empty() && call.starts_with("fsync(" + directory + ")")) flushed = true;
   }
