@@ -27,7 +27,9 @@ CallerLine::CallerLine(int in_fd, int out_fd, bool telnet, bool cp437, int64_t b
     : in_fd_(in_fd), out_fd_(out_fd), telnet_(telnet), cp437_(cp437), baud_(baud) {}
 
 CallerLine::~CallerLine() {
-  if (standard_output_line == this) standard_output_line = nullptr;
+  if (standard_output_line != this) return;
+  standard_output_line = nullptr;
+  device::SetStandardOutput(nullptr);
 }
 
 bool CallerLine::Open(std::string&) {
