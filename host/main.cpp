@@ -13,12 +13,14 @@
 #include "device/machine.h"
 #include "device/runtime.h"
 #include "host/calls/call.h"
+#include "host/calls/caller_line.h"
 #include "host/core/call_log.h"
 #include "host/calls/door.h"
 #include "host/core/dos_prompt.h"
 #include "host/core/end_dumps.h"
 #include "host/core/end_signals.h"
 #include "host/core/front_end.h"
+#include "host/terminal/local_line.h"
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
 #include "host/core/key_script.h"
@@ -47,6 +49,27 @@ void MakeAbsolute(std::string& path) {
 
 void WriteEndDumps() { host::WriteEndDumps(options); }
 
+// The terminal front end on its line: a caller not at a terminal here (telnet, a door's
+// socket, or a board's pipes), else this machine's terminal.
+std::unique_ptr<host::FrontEnd> MakeTerminal(const host::HostOptions& options) {
+  std::unique_ptr<host::TerminalLine> line;
+  if (options.telnet || options.caller_fd >= 0 || (!options.door_path.empty() && !isatty(STDIN_FILENO))) {
+    const int in = options.caller_fd >= 0 ? options.caller_fd : STDIN_FILENO;
+    const int out = options.caller_fd >= 0 ? options.caller_fd : STDOUT_FILENO;
+    line = std::make_unique<host::CallerLine>(in, out, options.telnet, options.cp437_output, options.baud);
+  } else {
+    // The log of kept applications (an SSH ForceCommand's caller, a door at the board's
+    // console) must not land on the screen the program draws: where standard error is
+    // this terminal, it goes to syslog.
+    if (host::KeepsApplications(options)) host::KeepLogFromCaller(STDOUT_FILENO);
+    // A door's caller on the board's pseudo-terminal is a BBS client far away.
+    const bool door_caller = !options.door_path.empty() && options.cp437_output;
+    line = std::make_unique<host::LocalLine>(STDIN_FILENO, STDOUT_FILENO, options.cp437_output, door_caller,
+                                             options.baud);
+  }
+  return host::MakeTerminal(options, std::move(line), host::MakeAudioOutput());
+}
+
 std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
                                                host::KeyScript script, std::string& error) {
   switch (options.front_end) {
@@ -55,7 +78,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
     case host::FrontEndKind::kWindow:
       return host::MakeWindow(options, error);
     case host::FrontEndKind::kTerminal:
-      return host::MakeTerminal(options, host::MakeAudioOutput());
+      return MakeTerminal(options);
     case host::FrontEndKind::kAuto:
       break;
   }
@@ -64,7 +87,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
     if (auto window = host::MakeWindow(options, window_error)) return window;
     host::Say("no window (" + window_error + "); using the terminal");
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::MakeTerminal(options, host::MakeAudioOutput());
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return MakeTerminal(options);
   error = "no display and no terminal; use --headless";
   return nullptr;
 }

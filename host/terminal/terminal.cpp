@@ -1,25 +1,13 @@
 // The terminal front end: the display as text on the alternate screen, redrawn by
 // difference, keys decoded from the terminal's bytes, paced by the emulated clock.
-// The terminal is put back as it was on every way out: the program's end, Ctrl-Break,
-// the end signals (which press Ctrl-Break for the program: host/end_signals.h) and crash
-// signals.
-// A caller on a connection (telnet, a door) is served the same way through a
-// CallerLink: its size and charset from the telnet negotiation, frames that coalesce
-// when the link is slow, and a hang-up that ends the call.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
+// The screen is given back on every way out: the program's end, Ctrl-Break, the end
+// signals (which press Ctrl-Break for the program: host/end_signals.h) and crash
+// signals. Where the bytes go and the keys come from is the line's: a terminal here or
+// a caller (host/core/terminal_line.h); a caller's hang-up ends the call.
 #include <algorithm>
-#include <cctype>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -28,24 +16,20 @@
 #include "device/bios.h"
 #include "device/keyboard.h"
 #include "device/machine.h"
-#include "device/runtime.h"
 #include "device/scan_codes.h"
 #include "device/display_model.h"
-#include "host/calls/caller_link.h"
-#include "host/calls/connection_output.h"
-#include "host/calls/call.h"
 #include "host/core/call_log.h"
 #include "host/core/call_limits.h"
 #include "host/core/end_signals.h"
 #include "host/core/front_end.h"
 #include "host/core/key_pacer.h"
+#include "host/core/message.h"
 #include "host/core/real_time.h"
 #include "host/terminal/input.h"
 #include "host/terminal/kind.h"
 #include "host/terminal/painter.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/size.h"
-#include "host/core/message.h"
 
 namespace host {
 
@@ -53,19 +37,10 @@ namespace {
 
 constexpr auto kInputInterval = std::chrono::milliseconds(4);
 
-// Set by signal handlers, read at the next wait (the end signals: host/end_signals.h).
-std::atomic<bool> resized{false};
-std::atomic<bool> continued{false};
-std::atomic<bool> stop_wanted{false};
-
 // A second Ctrl-C this soon after the first ends the run as SIGINT does: for the places
 // where the program does not look for Ctrl-Break (the roster viewer reads the keyboard itself).
 constexpr auto kSecondCtrlC = std::chrono::seconds(2);
 
-// What a crash handler needs to put the terminal back, set up before the handlers.
-struct termios saved_modes;
-bool modes_saved = false;
-std::atomic<bool> terminal_entered{false};
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 // Synchronized output is ended too, in case a crash came in the middle of an update;
 // not for a BBS client, which is sent no private modes but the ones it knows, nor for the
@@ -78,176 +53,58 @@ constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7
 // Disambiguate, report press and release, the US key, every key as a sequence, its text.
 constexpr char kPushKeyboardFlags[] = "\x1b[>31u";
 constexpr auto kProbeWait = std::chrono::milliseconds(300);
-const char* leave_sequence = kLeaveSequence;
-int output_fd = STDOUT_FILENO;  // the caller's connection in a call
 
-void WriteAll(const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(output_fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
+// The line a crash gives the screen back through, while the front end runs.
+std::atomic<TerminalLine*> crash_line{nullptr};
 
-// Async-signal-safe: only write and tcsetattr.
-void LeaveTerminal() {
-  if (!terminal_entered.exchange(false)) return;
-  WriteAll(leave_sequence, std::strlen(leave_sequence));
-  if (modes_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
-}
-
-void OnResize(int) { resized = true; }
-void OnContinue(int) { continued = true; }
-void OnStop(int) { stop_wanted = true; }
 void OnCrash(int signal) {
-  LeaveTerminal();
+  if (TerminalLine* line = crash_line.load()) line->LeaveFromSignal();
   std::signal(signal, SIG_DFL);
   raise(signal);
 }
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-bool EnterRawMode() {
-  struct termios raw = saved_modes;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  return tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0;
-}
-
 class Terminal final : public FrontEnd {
  public:
-  Terminal(const HostOptions& options, std::unique_ptr<SoundOutput> sound)
-      : options_(options),
+  Terminal(const HostOptions& options, std::unique_ptr<TerminalLine> line, std::unique_ptr<SoundOutput> sound)
+      : line_(std::move(line)),
         audio_(std::move(sound)),
-        encoding_(options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8),
-        reader_(encoding_),
-        claimed_depth_(ColourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))),
-        queries_(AbilitiesOf(std::getenv("TERM")).queries),
-        painter_(Style(options)),
-        door_caller_(!options.door_path.empty() && options.cp437_output),
+        blink_(!options.no_blink),
         sound_(!options.no_sound && !IsCall(options)),
         time_limit_seconds_(options.time_limit_seconds),
         idle_limit_seconds_(IdleLimitSeconds(options)) {}
-  ~Terminal() override { Finish(); }
-
-  // A terminal's colours from COLORTERM and TERM; a caller's from its terminal type.
-  static TerminalStyle Style(const HostOptions& options, const char* colorterm = std::getenv("COLORTERM"),
-                             const char* term = std::getenv("TERM")) {
-    TerminalStyle style;
-    const TerminalAbilities abilities = AbilitiesOf(term);
-    style.depth = FewerColours(ColourDepthFor(colorterm, term), abilities.most_colours);
-    style.cp437 = options.cp437_output;
-    style.blink = !options.no_blink;
-    // A BBS client may take any query or private mode for a command: none is sent but the
-    // three it knows (the alternate screen, autowrap, the cursor's visibility).
-    style.synchronized = !options.cp437_output && abilities.synchronized;
-    style.cursor_shape = !options.cp437_output && abilities.cursor_shape;
-    std::vector<char32_t> font;
-    if (abilities.console_font && !options.cp437_output && ConsoleFontCharacters(STDOUT_FILENO, font))
-      style.glyphs = GlyphsForFont(font);
-    return style;
-  }
-
-  // A caller, not a terminal here: telnet, a door's socket, or a board's pipes.
-  static bool OnCallerLink(const HostOptions& options) {
-    return options.telnet || options.caller_fd >= 0 || (!options.door_path.empty() && !isatty(STDIN_FILENO));
+  ~Terminal() override {
+    Finish();
+    crash_line = nullptr;
   }
 
   bool Start(std::string& error) override {
-    if (OnCallerLink(options_)) return StartCall();
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-      error = "the terminal front end needs a terminal on standard input and output";
-      return false;
-    }
-    const char* term = std::getenv("TERM");
-    if (!door_caller_ && !AbilitiesOf(term).places_cursor) {
-      error = std::string("this terminal (TERM=") + (term ? term : "") +
-              ") cannot place the cursor, so the screen cannot be drawn; run kovapply in one that can "
-              "(an xterm, the Linux console, tmux), or in a window (--window)";
-      return false;
-    }
-    if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
-      error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
-      return false;
-    }
-    modes_saved = true;
-    // The log of kept applications (an SSH ForceCommand's caller, a door at the board's
-    // console) must not land on the screen the program draws: where standard error is this
-    // terminal, it goes to syslog.
-    if (KeepsApplications(options_)) KeepLogFromCaller(STDOUT_FILENO);
-    // A terminal here at a modem's pace (--baud): its output goes as a caller's does, the
-    // frames coalescing while the last one is still on its way.
-    if (options_.baud > 0) {
-      paced_.emplace();
-      paced_->Open(STDOUT_FILENO, options_.baud);
-    }
-    leave_sequence = encoding_ == InputEncoding::kCp437 || !queries_ ? kLeaveSequencePlain : kLeaveSequence;
+    if (!line_->Open(error)) return false;
+    const FarTerminal& far = line_->far();
+    painter_ = TerminalPainter(StyleFor(far));
+    encoding_ = far.cp437 ? InputEncoding::kCp437 : InputEncoding::kUtf8;
+    reader_ = TerminalKeyReader(encoding_);
+    claimed_depth_ = ColourDepthFor(far.colour_claim.c_str(), far.type.c_str());
+    // Requests (the start's queries, the one to grow) go to a terminal whose type says it
+    // takes them.
+    queries_ = !far.type.empty() && AbilitiesOf(far.type.c_str()).queries;
+    line_->SetLeaveSequence(far.cp437 || !queries_ ? kLeaveSequencePlain : kLeaveSequence);
     // Sound from the machine the terminal runs on, unless the user sits at the other end of
     // an SSH session or a call (there it would play in an empty room), or wants none.
     if (audio_ && sound_ && !std::getenv("SSH_CONNECTION") && !std::getenv("SSH_TTY")) {
       std::string audio_error;
-      if (!audio_->Open(device::Now(), audio_error))
-        Say("no sound (" + audio_error + ")");
+      if (!audio_->Open(device::Now(), audio_error)) Say("no sound (" + audio_error + ")");
     }
+    crash_line = line_.get();
     for (int signal : kCrashSignals) SetSignalHandler(signal, OnCrash);
     InstallEndSignals();
-    SetSignalHandler(SIGWINCH, OnResize);
-    SetSignalHandler(SIGCONT, OnContinue);
-    SetSignalHandler(SIGTSTP, OnStop);
+    started_ = true;
     Enter();
-    if (encoding_ == InputEncoding::kUtf8 && queries_) Probe();
+    if (far.here && encoding_ == InputEncoding::kUtf8 && queries_) Probe();
     pacer_.Start(device::Now());
     limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
     return true;
-  }
-
-  // The caller's end: negotiate, then the charset and colours its terminal type asks for.
-  bool StartCall() {
-    const int in = options_.caller_fd >= 0 ? options_.caller_fd : STDIN_FILENO;
-    const int out = options_.caller_fd >= 0 ? options_.caller_fd : STDOUT_FILENO;
-    link_ = std::make_unique<CallerLink>();
-    link_->Open(in, out, options_.telnet, options_.baud);
-    output_fd = out;
-    link_->Negotiate();
-    HostOptions style_options = options_;
-    std::string type = link_->session().terminal_type();
-    if (link_->telnet() && !options_.cp437_output)
-      style_options.cp437_output = CharsetForTerminalType(type) == CallerCharset::kCp437;
-    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool direct = type.find("direct") != std::string::npos || type.find("truecolor") != std::string::npos;
-    painter_ = TerminalPainter(style_options.cp437_output ? Style(style_options, nullptr, nullptr)
-                                                          : Style(style_options, direct ? "truecolor" : nullptr,
-                                                                  type.c_str()));
-    encoding_ = style_options.cp437_output ? InputEncoding::kCp437 : InputEncoding::kUtf8;
-    // Requests (the one to grow) go to a caller whose terminal type says it takes them;
-    // this machine's TERM says nothing about the caller's terminal.
-    queries_ = link_->telnet() && !type.empty() && AbilitiesOf(type.c_str()).queries;
-    reader_ = TerminalKeyReader(encoding_);
-    leave_sequence = style_options.cp437_output || !queries_ ? kLeaveSequencePlain : kLeaveSequence;
-    size_reports_ = link_->session().size_reports();
-    device::SetStandardOutput(WriteToCaller);
-    caller = link_.get();
-    for (int signal : kCrashSignals) SetSignalHandler(signal, OnCrash);
-    InstallEndSignals();
-    Enter();
-    pacer_.Start(device::Now());
-    limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
-    return true;
-  }
-
-  // The program's standard output in a call (a run-time error's message): to the caller,
-  // and to the board's log.
-  static void WriteToCaller(const char* text) {
-    if (caller) caller->WriteNow(text);
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    CallLog(line);
   }
 
   void SyncTo(device::Ticks t) override {
@@ -264,24 +121,20 @@ class Terminal final : public FrontEnd {
       if (pacer_.DueSoon(t)) break;
       // Until the frame is due, or a waiting Esc's time is up.
       const auto wait = std::min(pacer_.WakeAt(t), reader_.Deadline()) - last_input_;
-      InputReady(static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count())));
+      line_->WaitForInput(
+          static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count())));
     }
     pacer_.CatchUp(t);
   }
 
   // The bell: the terminal's own, or the caller's (the beep itself is in the machine's
   // sound, where there is a sound).
-  void OnBeep() override {
-    if (terminal_entered) Emit("\a", 1);
-  }
+  void OnBeep() override { line_->Write("\a"); }
 
   void OnFrame(int64_t frame) override {
     frame_ = frame;
-    if (link_) {
-      link_->Flush();
-      EndAfterHangUp(frame);
-    }
-    if (paced_) paced_->Flush();
+    line_->Flush();
+    EndAfterHangUp(frame);
     if (const std::string reached = limits_.Check(WallUs()); !reached.empty()) {
       CallLog(reached);
       end_.Request(frame, EndRequest::kFramesToEndACall);
@@ -296,77 +149,63 @@ class Terminal final : public FrontEnd {
   }
 
   void Finish() override {
-    // The caller gets what waits for him, then the way back, unpaced.
-    if (link_ && terminal_entered.exchange(false)) link_->WriteNow(leave_sequence);
-    FlushPaced();
-    LeaveTerminal();
+    line_->Leave();
     if (audio_) audio_->Close();
-    if (!modes_saved) return;
-    RestoreEndSignals();
-    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) SetSignalHandler(signal, SIG_DFL);
+    if (!started_) return;
+    line_->Close();
     for (int signal : kCrashSignals) SetSignalHandler(signal, SIG_DFL);
   }
 
  private:
+  // The painter's style for the terminal at the line's far end: colours from its claim
+  // and type, what its type can show, glyphs from its font where known.
+  TerminalStyle StyleFor(const FarTerminal& far) const {
+    TerminalStyle style;
+    const TerminalAbilities abilities = AbilitiesOf(far.type.c_str());
+    style.depth = FewerColours(ColourDepthFor(far.colour_claim.c_str(), far.type.c_str()), abilities.most_colours);
+    style.cp437 = far.cp437;
+    style.blink = blink_;
+    // A BBS client may take any query or private mode for a command: none is sent but the
+    // three it knows (the alternate screen, autowrap, the cursor's visibility).
+    style.synchronized = !far.cp437 && abilities.synchronized;
+    style.cursor_shape = !far.cp437 && abilities.cursor_shape;
+    style.glyphs = GlyphsForFont(far.font_characters);
+    return style;
+  }
+
   void Enter() {
-    if (!link_) EnterRawMode();
-    Emit(kEnterSequence, sizeof kEnterSequence - 1);
-    terminal_entered = true;
+    line_->Enter(std::string_view(kEnterSequence, sizeof kEnterSequence - 1));
     MeasureSize();
   }
 
-  // Asks the terminal what it has (host/terminal_probe.h): the kitty keyboard protocol,
+  // Asks the terminal what it has (host/terminal/probe.h): the kitty keyboard protocol,
   // and more colours than TERM and COLORTERM claim (often unset over SSH).
   void Probe() {
-    FlushPaced();  // the alternate screen first: the keyboard flags are pushed there
-    const std::string queries = ProbeQueries(claimed_depth_ != ColourDepth::kTrueColour);
-    WriteAll(queries.data(), queries.size());
+    // After the alternate screen (the keyboard flags are pushed there), past any pace.
+    line_->WriteNow(ProbeQueries(claimed_depth_ != ColourDepth::kTrueColour));
     const auto until = RealTimePacer::Clock::now() + kProbeWait;
     std::string reply;
     ProbeAnswers answers;
     for (;;) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - RealTimePacer::Clock::now()).count();
-      if (left <= 0 || !InputReady(static_cast<int>(left))) break;
-      char buffer[256];
-      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0) break;
-      reply.append(buffer, static_cast<size_t>(n));
+      if (left <= 0 || !line_->WaitForInput(static_cast<int>(left))) break;
+      const size_t before = reply.size();
+      line_->Read(reply);
+      if (reply.size() == before) break;
       answers = ReadProbeAnswers(reply);
       if (answers.complete) break;
     }
     if (answers.keyboard_protocol) {
-      WriteAll(kPushKeyboardFlags, sizeof kPushKeyboardFlags - 1);
-      leave_sequence = kLeaveSequenceKitty;
+      line_->WriteNow(kPushKeyboardFlags);
+      line_->SetLeaveSequence(kLeaveSequenceKitty);
     }
     painter_.SetColourDepth(DepthWithAnswers(claimed_depth_, answers));
     // Keys typed meanwhile are decoded as usual; the replies themselves are skipped there.
     reader_.Add(reply, RealTimePacer::Clock::now());
   }
 
-  // Bytes for the terminal: written at once, or queued for a caller or a paced terminal.
-  void Emit(const char* data, size_t size) {
-    if (link_) link_->Write(std::string_view(data, size));
-    else if (paced_) paced_->Write(std::string_view(data, size));
-    else WriteAll(data, size);
-  }
-
-  // What a paced terminal still has to get, at once: before the way back to the shell, so
-  // that no half-sent sequence runs into it and nothing lands on the shell's screen.
-  void FlushPaced() {
-    if (paced_ && terminal_entered) paced_->WriteNow({});
-  }
-
   void MeasureSize() {
-    struct winsize size = {};
-    if (link_) {
-      // The size the caller's client reported (NAWS); 80 x 25 when it says none.
-      const TelnetSession& telnet = link_->session();
-      columns_ = telnet.columns() > 0 ? telnet.columns() : device::kTextColumns;
-      rows_ = telnet.rows() > 0 ? telnet.rows() : device::kTextRows;
-    } else if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-      columns_ = size.ws_col;
-      rows_ = size.ws_row;
-    }
+    line_->MeasureSize(columns_, rows_);
     too_small_ = columns_ < device::kTextColumns || rows_ < device::kTextRows;
     painter_.SetOrigin(too_small_ ? 0 : (rows_ - device::kTextRows) / 2,
                        too_small_ ? 0 : (columns_ - device::kTextColumns) / 2);
@@ -377,27 +216,25 @@ class Terminal final : public FrontEnd {
       // with a resize); the others are told how.
       if (!asked_to_grow_ && encoding_ == InputEncoding::kUtf8 && queries_) out_ += GrowRequest(columns_, rows_);
       asked_to_grow_ = true;
-      // The hints about tmux and a window are for a terminal here, not for a caller, whose
-      // machine this one's environment says nothing about.
+      // The hints about tmux and a window are for a person at this machine, not for a
+      // caller, whose machine this one's environment says nothing about.
       TerminalPlace place;
-      place.in_tmux = !link_ && !door_caller_ && std::getenv("TMUX") != nullptr;
-      place.has_display = !link_ && !door_caller_ && HasDisplay();
+      place.in_tmux = line_->far().here && std::getenv("TMUX") != nullptr;
+      place.has_display = line_->far().here && HasDisplay();
       int row = 1;
       for (const std::string& line : TooSmallLines(columns_, rows_, place))
         out_ += "\x1b[" + std::to_string(row++) + ";1H" + line;
     }
-    Emit(out_.data(), out_.size());
+    line_->Write(out_);
   }
 
+  // A line that has not taken the last frame passes this one over, and the next that
+  // goes paints the latest screen.
   void Draw() {
-    if (too_small_ || !terminal_entered) return;
-    // A caller's link that has not taken the last frame: this one is passed over, and
-    // the next that goes paints the latest screen.
-    if (link_ && !link_->ReadyForFrame()) return;
-    if (paced_ && !paced_->Ready()) return;
+    if (too_small_ || !line_->ReadyForFrame()) return;
     out_.clear();
     painter_.Paint(terminal_frame_, out_);
-    if (!out_.empty()) Emit(out_.data(), out_.size());
+    if (!out_.empty()) line_->Write(out_);
   }
 
   // The caller is gone (end of input, a reset, a broken pipe): nothing more is sent, and
@@ -407,7 +244,6 @@ class Terminal final : public FrontEnd {
     if (hung_up_) return;
     hung_up_ = true;
     hung_up_frame_ = frame_;
-    terminal_entered = false;
     CallLog("the caller hung up");
   }
 
@@ -417,49 +253,23 @@ class Terminal final : public FrontEnd {
     if (keys_taken || frame >= hung_up_frame_ + kFramesForLastKeys) end_.Request(frame, EndRequest::kFramesToEndACall);
   }
 
-  void ReadFromCaller() {
-    caller_keys_.clear();
-    link_->Read(caller_keys_);
-    if (!caller_keys_.empty()) {
-      limits_.KeyArrived(WallUs());
-      reader_.Add(caller_keys_, RealTimePacer::Clock::now());
-    }
-    if (link_->session().size_reports() != size_reports_ && terminal_entered) {
-      size_reports_ = link_->session().size_reports();
-      MeasureSize();
-    }
-  }
-
   void HandleSignals() {
     if (const int signal = TakeEndSignal()) {
       end_.Request(frame_);
       // The terminal hung up: nothing more can be shown, and nobody will press a key.
-      if (signal == SIGHUP) LeaveTerminal();
+      if (signal == SIGHUP) line_->Leave();
     }
-    if (stop_wanted.exchange(false)) Stop();
-    if (continued.exchange(false) && terminal_entered) {
-      Enter();  // after a stop the shell may have reset the modes
-      resized = false;
+    switch (line_->TakeEvent()) {
+      case LineEvent::kResumed:
+        Enter();  // all of it again: after a stop the shell may have reset the modes
+        break;
+      case LineEvent::kResized:
+        MeasureSize();
+        Draw();
+        break;
+      case LineEvent::kNone:
+        break;
     }
-    if (resized.exchange(false) && terminal_entered) {
-      MeasureSize();
-      Draw();
-    }
-  }
-
-  // SIGTSTP (kill -TSTP, a job-control shell): the shell gets its screen and modes back
-  // before the program stops; SIGCONT takes raw mode again and redraws everything. Done
-  // here, between two writes, so that no half-written update lands on the shell's screen.
-  void Stop() {
-    const bool was_entered = terminal_entered;
-    FlushPaced();
-    LeaveTerminal();
-    SetSignalHandler(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);  // stops here until SIGCONT (at once in a group no shell controls)
-    SetSignalHandler(SIGTSTP, OnStop);
-    continued = false;
-    if (was_entered) Enter();
-    resized = false;
   }
 
   // Ctrl-C is Ctrl-Break; a second one within kSecondCtrlC ends the run as SIGINT does.
@@ -470,25 +280,11 @@ class Terminal final : public FrontEnd {
   }
 
   void ReadInput() {
-    if (!link_) return ReadKeys();
-    ReadFromCaller();
-    ReadKeys();  // the keys that came before a hang-up still count
-    if (link_->hung_up()) HangUp();
-  }
-
-  void ReadKeys() {
-    char buffer[256];
-    while (!link_ && InputReady(0)) {
-      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      // In raw mode a read with nothing there gives 0; only an error means the terminal
-      // is gone.
-      if (n < 0 && errno != EINTR && errno != EAGAIN) input_closed_ = true;
-      // Ready again and again with nothing to read: the far end is gone after all.
-      if (n == 0 && ++empty_reads_ > 1000) input_closed_ = true;
-      if (n <= 0) break;
-      empty_reads_ = 0;
+    input_.clear();
+    line_->Read(input_);
+    if (!input_.empty()) {
       limits_.KeyArrived(WallUs());
-      reader_.Add(std::string_view(buffer, static_cast<size_t>(n)), RealTimePacer::Clock::now());
+      reader_.Add(input_, RealTimePacer::Clock::now());
     }
     decoded_.clear();
     reader_.Take(RealTimePacer::Clock::now(), decoded_);
@@ -500,50 +296,33 @@ class Terminal final : public FrontEnd {
         case KeyAction::kUp: keys_.Up(key.stroke); break;
       }
     }
-  }
-
-  // Waits up to timeout_ms for input (only sleeps once the input is closed or the
-  // terminal left); true when there is some.
-  bool InputReady(int timeout_ms) {
-    if (link_) return link_->WaitForInput(timeout_ms);
-    const bool reading = terminal_entered && !input_closed_;
-    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, reading ? 1 : 0, timeout_ms) <= 0 || !reading) return false;
-    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) input_closed_ = !(input.revents & POLLIN);
-    return (input.revents & POLLIN) != 0;
+    // The keys that came before a hang-up still count.
+    if (line_->hung_up()) HangUp();
   }
 
   static int64_t WallUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
   }
 
-  static inline CallerLink* caller = nullptr;  // for the program's standard output
-
-  HostOptions options_;
+  std::unique_ptr<TerminalLine> line_;
   std::unique_ptr<SoundOutput> audio_;  // none: silent
-  std::unique_ptr<CallerLink> link_;  // a caller's connection; none for a terminal here
-  std::optional<ConnectionOutput> paced_;  // a terminal here with --baud
-  std::string caller_keys_;
-  int size_reports_ = 0;
+  bool blink_;
+  bool sound_;
+  int64_t time_limit_seconds_, idle_limit_seconds_;
+  bool started_ = false;
   bool hung_up_ = false;
   int64_t hung_up_frame_ = 0;
   // A hang-up waits no longer than this for the keys before it to be taken.
   static constexpr int64_t kFramesForLastKeys = 10;
-  InputEncoding encoding_;
-  TerminalKeyReader reader_;
+  InputEncoding encoding_ = InputEncoding::kUtf8;
+  TerminalKeyReader reader_{InputEncoding::kUtf8};
+  std::string input_;
   std::vector<TerminalKey> decoded_;
   KeyPacer keys_;
   std::optional<RealTimePacer::Clock::time_point> last_ctrl_c_;
-  bool input_closed_ = false;
-  int empty_reads_ = 0;
-  ColourDepth claimed_depth_;  // by TERM and COLORTERM
-  bool queries_;               // the terminal takes queries
-  TerminalPainter painter_;
-  // A door's caller on the board's pseudo-terminal: a BBS client far away, not a terminal
-  // of this machine, so the board's TERM, TMUX and display say nothing about it.
-  bool door_caller_;
-  bool sound_;
-  int64_t time_limit_seconds_, idle_limit_seconds_;
+  ColourDepth claimed_depth_ = ColourDepth::k16;  // by the terminal's claim and type
+  bool queries_ = false;                          // the terminal takes queries
+  TerminalPainter painter_{TerminalStyle{}};
   CallLimits limits_;
   RealTimePacer pacer_;
   RealTimePacer::Clock::time_point last_input_ = {};
@@ -559,8 +338,9 @@ class Terminal final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeTerminal(const HostOptions& options, std::unique_ptr<SoundOutput> sound) {
-  return std::make_unique<Terminal>(options, std::move(sound));
+std::unique_ptr<FrontEnd> MakeTerminal(const HostOptions& options, std::unique_ptr<TerminalLine> line,
+                                       std::unique_ptr<SoundOutput> sound) {
+  return std::make_unique<Terminal>(options, std::move(line), std::move(sound));
 }
 
 }  // namespace host

@@ -79,6 +79,10 @@ TEST(Layering, ProjectTableAllowsTheEdgesItNamesOnly) {
       {"host/calls/door.cpp", "#include <SDL.h>", false},
       {"host/calls/door.cpp", "#include \"host/core/options.h\"", true},
       {"host/terminal/terminal.cpp", "#include <SDL.h>", false},
+      // The terminal's line is an interface in the core: the front end knows no transport.
+      {"host/terminal/terminal.cpp", "#include \"host/calls/caller_line.h\"", false},
+      {"host/terminal/terminal.cpp", "#include \"host/core/terminal_line.h\"", true},
+      {"host/calls/caller_line.cpp", "#include \"host/core/terminal_line.h\"", true},
       {"host/terminal/terminal.cpp", "#include \"host/window/audio_output.h\"", false},
       {"host/terminal/painter.cpp", "#include \"host/terminal/moves.h\"", true},  // its own folder
       {"host/window/window.cpp", "#include \"host/terminal/painter.h\"", false},

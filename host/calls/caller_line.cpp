@@ -1,0 +1,172 @@
+#include "host/calls/caller_line.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "device/runtime.h"
+#include "device/vga.h"
+#include "host/core/call_log.h"
+
+namespace host {
+
+namespace {
+
+constexpr size_t kReadSize = 4096;
+
+// The line the program's standard output goes to (one call a process).
+CallerLine* standard_output_line = nullptr;
+
+}  // namespace
+
+CallerLine::CallerLine(int in_fd, int out_fd, bool telnet, bool cp437, int64_t baud)
+    : in_fd_(in_fd), out_fd_(out_fd), telnet_(telnet), cp437_(cp437), baud_(baud) {}
+
+CallerLine::~CallerLine() {
+  if (standard_output_line != this) return;
+  standard_output_line = nullptr;
+  device::SetStandardOutput(nullptr);
+}
+
+bool CallerLine::Open(std::string&) {
+  output_.Open(out_fd_, baud_);
+  if (telnet_) {
+    replies_.clear();
+    session_.Start(replies_);
+    output_.Write(replies_);
+    const auto until = std::chrono::steady_clock::now() + kNegotiationWait;
+    while (!session_.Settled() && !hung_up()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+      if (left <= 0) break;
+      // While our side still waits to go out (a paced line), wake to send it.
+      const int wait = output_.waiting() > 0 ? std::min<int>(static_cast<int>(left), 5) : static_cast<int>(left);
+      if (WaitForInput(wait)) Read(early_keys_);
+      output_.Flush();
+    }
+  }
+  // The charset and colours the caller's terminal type asks for. A BBS client (code
+  // page 437) gets the 16 colours, whatever its type says; this machine's TERM says
+  // nothing about the caller's terminal.
+  std::string type = session_.terminal_type();
+  far_.cp437 = cp437_ || (telnet_ && CharsetForTerminalType(type) == CallerCharset::kCp437);
+  if (!far_.cp437) {
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool direct = type.find("direct") != std::string::npos || type.find("truecolor") != std::string::npos;
+    far_.type = type;
+    far_.colour_claim = direct ? "truecolor" : "";
+  }
+  size_reports_ = session_.size_reports();
+  standard_output_line = this;
+  device::SetStandardOutput(WriteStandardOutput);
+  return true;
+}
+
+// The program's standard output in a call (a run-time error's message): to the caller,
+// and to the board's log.
+void CallerLine::WriteStandardOutput(const char* text) {
+  if (standard_output_line) standard_output_line->WriteNow(text);
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  CallLog(line);
+}
+
+void CallerLine::MeasureSize(int& columns, int& rows) {
+  columns = session_.columns() > 0 ? session_.columns() : device::kTextColumns;
+  rows = session_.rows() > 0 ? session_.rows() : device::kTextRows;
+}
+
+void CallerLine::Enter(std::string_view sequence) {
+  entered_ = true;
+  Write(sequence);
+}
+
+// The caller gets what waits for him, then the way back, unpaced.
+void CallerLine::Leave() {
+  if (entered_.exchange(false)) WriteNow(leave_.load());
+}
+
+void CallerLine::LeaveFromSignal() {
+  if (!entered_.exchange(false)) return;
+  const char* leave = leave_.load();
+  WriteAll(out_fd_, leave, std::strlen(leave));
+}
+
+LineEvent CallerLine::TakeEvent() {
+  if (session_.size_reports() == size_reports_ || !entered_ || hung_up()) return LineEvent::kNone;
+  size_reports_ = session_.size_reports();
+  return LineEvent::kResized;
+}
+
+bool CallerLine::WaitForInput(int timeout_ms) {
+  struct pollfd input = {in_fd_, POLLIN, 0};
+  if (input_closed_) {
+    poll(nullptr, 0, timeout_ms);
+    return false;
+  }
+  if (poll(&input, 1, timeout_ms) <= 0) return false;
+  // A hang-up with nothing left to read: the next read finds the end.
+  return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+void CallerLine::Read(std::string& keys) {
+  if (!early_keys_.empty() && &keys != &early_keys_) {
+    keys += early_keys_;
+    early_keys_.clear();
+  }
+  // While the caller reads nothing, nothing more is taken from him either: answers to
+  // a flood of negotiation would pile up.
+  while (!input_closed_ && output_.waiting() < LineOutput::kMaxWaiting / 2) {
+    struct pollfd input = {in_fd_, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return;
+    char buffer[kReadSize];
+    const ssize_t n = read(in_fd_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {  // the end of input, or a reset: the caller has gone
+      input_closed_ = true;
+      return;
+    }
+    const std::string_view bytes(buffer, static_cast<size_t>(n));
+    if (!telnet_) {
+      AppendRaw(bytes, keys);
+      continue;
+    }
+    replies_.clear();
+    session_.Receive(bytes, keys, replies_);
+    if (!replies_.empty()) output_.Write(replies_);
+  }
+}
+
+// A board's pipes carry what the caller's client sent, its line ends too: CR LF (a client
+// in ASCII mode) and CR NUL (one in NVT mode) are one Enter, as under telnet, not two.
+void CallerLine::AppendRaw(std::string_view bytes, std::string& keys) {
+  for (const char c : bytes) {
+    if (after_cr_ && (c == '\n' || c == '\0')) {
+      after_cr_ = false;
+      continue;
+    }
+    after_cr_ = c == '\r';
+    keys += c;
+  }
+}
+
+void CallerLine::Write(std::string_view bytes) {
+  if (!entered_ || hung_up()) return;
+  if (!telnet_) return output_.Write(bytes);
+  escaped_.clear();
+  session_.Send(bytes, escaped_);
+  output_.Write(escaped_);
+}
+
+void CallerLine::WriteNow(std::string_view bytes) {
+  if (hung_up()) return;
+  if (!telnet_) return output_.WriteNow(bytes);
+  escaped_.clear();
+  session_.Send(bytes, escaped_);
+  output_.WriteNow(escaped_);
+}
+
+}  // namespace host

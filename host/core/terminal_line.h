@@ -1,0 +1,76 @@
+// The terminal front end's line to the person it serves: a terminal of this machine
+// (host/terminal/local_line.h) or a caller on a connection (host/calls/caller_line.h),
+// chosen by the executable. The front end speaks the terminal's language through it
+// (the screen's bytes, its queries) and knows nothing of the transport: how bytes go,
+// how keys come, when the far end is gone, what its size is.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// What a line knows of the terminal at its far end, in the words of a terminal's
+// environment, so that the front end reads a terminal here and a caller's alike.
+struct FarTerminal {
+  std::string type;          // TERM, or the type a caller's client reported; empty: unknown
+  std::string colour_claim;  // COLORTERM, or "truecolor" where the caller's type says so; empty: none
+  bool cp437 = false;        // takes raw code page 437 bytes, not UTF-8 (a BBS client)
+  // The person sits at this machine: the terminal may be asked what it has, and this
+  // machine's tmux and display are theirs.
+  bool here = false;
+  std::vector<char32_t> font_characters;  // what its font has, where known (the Linux console)
+};
+
+// What happened on the line besides keys, taken at a wait between two writes.
+enum class LineEvent {
+  kNone,
+  kResized,  // the far end has a new size: measured and drawn again at once
+  kResumed,  // the screen was given back for a stop (SIGTSTP) and the run goes on: taken again
+};
+
+class TerminalLine {
+ public:
+  virtual ~TerminalLine() = default;
+
+  // Before the first screen: a terminal's modes are saved, a caller's client is
+  // negotiated with (its size and type). False with a message.
+  virtual bool Open(std::string& error) = 0;
+  virtual const FarTerminal& far() const = 0;
+  // The far end's size in cells where the line knows it; left as they are where not.
+  virtual void MeasureSize(int& columns, int& rows) = 0;
+
+  // Takes the far end's screen: a terminal's raw mode, then sequence.
+  virtual void Enter(std::string_view sequence) = 0;
+  // What gives the screen back; kept, not copied (a crash's handler writes it).
+  virtual void SetLeaveSequence(const char* sequence) = 0;
+  // Gives the screen back, once while it is taken: what waits first, then the leave
+  // sequence, then a terminal's modes.
+  virtual void Leave() = 0;
+  // The same from a crash's signal handler, with write(2) and tcsetattr(3) alone
+  // (async-signal-safe); what waits is lost.
+  virtual void LeaveFromSignal() = 0;
+  // On the way out: puts back what Open changed for the rest of the process.
+  virtual void Close() = 0;
+
+  // The screen's bytes: queued, and sent as the line takes them; only while the screen is
+  // taken and the far end there (none go before, none after the way back).
+  virtual void Write(std::string_view bytes) = 0;
+  // What waits, then bytes, at once and unpaced (queries, the call's last words).
+  virtual void WriteNow(std::string_view bytes) = 0;
+  // At each frame: sends more of what waits.
+  virtual void Flush() = 0;
+  // The screen is taken and the last frame has gone: the next one may be painted.
+  virtual bool ReadyForFrame() = 0;
+
+  // Waits up to timeout_ms for input; true when there is some.
+  virtual bool WaitForInput(int timeout_ms) = 0;
+  // Appends the far end's key bytes that have come, without waiting.
+  virtual void Read(std::string& keys) = 0;
+  // The far end is gone (a caller's end of input, a reset, a broken pipe); a terminal
+  // here that hangs up says so with SIGHUP instead.
+  virtual bool hung_up() const = 0;
+  virtual LineEvent TakeEvent() = 0;
+};
+
+}  // namespace host
