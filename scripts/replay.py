@@ -3,7 +3,7 @@
 builds can be compared after a change that must not change behaviour (a refactoring):
 
     scripts/replay.py run BUILD_DIR OUT_DIR     # BUILD_DIR holds host/kovapply, kovread/kovread
-    scripts/replay.py compare OUT_A OUT_B [OUT_A2 ...]
+    scripts/replay.py compare [--steady] OUT_A OUT_B [OUT_A2 ...]
 
 Headless runs (dumps, screenshots, WAVs of the four emulators, the saved record, kovread's
 output) must be the same bytes. Real-time runs (the terminal in a pseudo-terminal in several
@@ -11,7 +11,8 @@ styles, a telnet call, doors over a socket and over pipes) are compared by their
 exit codes and log lines, and by the last screen they drew as a terminal emulator shows it;
 given more runs of the first build (OUT_A2 ...), rows that differ between them and the first
 (the ticker, the meters, a screen caught mid-transition: they move with the wall clock) are
-left out of that comparison.
+left out of that comparison; --steady leaves out the ticker, the meters and the colours of
+every screen of a real-time run instead (they move with the wall clock).
 Needs python3-pyte (Debian) for the terminal screens.
 """
 import array
@@ -286,6 +287,30 @@ def wav_content(data):
     return chunks.get(b"fmt "), chunks.get(b"data")
 
 
+def steady(text):
+    """A real-time run's screens without what moves with the wall clock: the ticker (row 22,
+    columns 22-59), the level meters (rows 12-21, columns 2-10 and 71-79) and the colours
+    (the menu's highlight fades); the text of everything else stays."""
+    out, row = [], -1
+    for line in text.splitlines():
+        if line.startswith("--- screen"):
+            row = 0
+            out.append(line)
+            continue
+        if row < 0 or row >= 25:
+            out.append(line)
+            continue
+        cells = list(line.split(" | ")[0].ljust(80))
+        if row == 21:
+            cells[21:59] = "*" * 38
+        if 11 <= row <= 20:
+            cells[1:10] = "*" * 9
+            cells[70:79] = "*" * 9
+        out.append("".join(cells))
+        row += 1
+    return "\n".join(out)
+
+
 def compare(a, b, *more_of_a):
     noisy = {}
     for a2 in more_of_a:
@@ -310,6 +335,8 @@ def compare(a, b, *more_of_a):
         else:  # where each run was kept, and the times and process numbers in names
             first, second = (re.sub(rb"\d{8}-\d{6}[-0-9a-zA-Z.]*", b"<time>", text.replace(folder.encode(), b"<out>"))
                              for text, folder in ((first, a), (second, b)))
+        if relative.endswith(".result") and "--steady" in sys.argv:
+            first, second = (steady(text.decode("utf-8", "replace")).encode() for text in (first, second))
         if relative.endswith(".result") and relative in noisy:
             first_lines, second_lines = first.decode("latin-1").splitlines(), second.decode("latin-1").splitlines()
             skip = noisy[relative]
@@ -334,7 +361,7 @@ def main():
         real_time_runs(build, out)
         return 0
     if len(sys.argv) >= 4 and sys.argv[1] == "compare":
-        return 0 if compare(*sys.argv[2:]) else 1
+        return 0 if compare(*[a for a in sys.argv[2:] if a != "--steady"]) else 1
     print(__doc__, file=sys.stderr)
     return 2
 
