@@ -43,8 +43,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(lighttpd lighttpd-modules-lua nginx fcgiwrap apache2 libapache2-mod-qos wrk)
   # The package's tests: make deb, lintian, the desktop entry's and the man pages' checkers.
   packages+=("${deb_packages[@]}" lintian desktop-file-utils man-db groff-base)
-  # The page, and the browser its tests run in.
-  packages+=("${web_packages[@]}" chromium)
+  # The page, and the browsers its tests run in.
+  packages+=("${web_packages[@]}" chromium firefox-esr)
 fi
 
 missing=()

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "device/adlib.h"
+#include "device/console.h"
+#include "device/display_model.h"
 #include "device/machine.h"
 #include "device/runtime.h"
+#include "host/capture/output_failures.h"
+#include "host/capture/text_dump.h"
 #include "host/core/dos_prompt.h"
 #include "host/core/end_dumps.h"
 #include "host/core/options.h"
@@ -77,11 +81,31 @@ EMSCRIPTEN_KEEPALIVE void kov_dump(int kind, const char* path) {
   host::WriteDump(kinds[std::clamp(kind, 0, 2)], path);
 }
 
+// The screen for the page's text mirror, as one string: a line with the cursor's row and
+// column (0-based; -1 -1 when it does not show) and the console's window (left, top,
+// right, bottom, 0-based), then the text dump and the attribute dump.
+EMSCRIPTEN_KEEPALIVE const char* kov_read_screen() {
+  static device::DisplayModel display;  // large: not on the stack
+  static std::string screen;
+  display.Sample();
+  int row = -1, column = -1;
+  for (int r = 0; display.cursor().shown && r < device::kTextRows && column < 0; ++r) {
+    column = display.CursorColumn(r);
+    row = column < 0 ? -1 : r;
+  }
+  const device::ConsoleState& console = device::console;
+  screen = std::to_string(row) + ' ' + std::to_string(column) + ' ' + std::to_string(console.window_left) + ' ' +
+           std::to_string(console.window_top) + ' ' + std::to_string(console.window_right) + ' ' +
+           std::to_string(console.window_bottom) + '\n' + host::TextDump(display) + host::AttributeDump(display);
+  return screen.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
   device::SetStandardOutput([](const char* text) { kov_page_output(text); });
-  device::SetHaltHandler([](int code) { kov_page_halt(code); });
+  // As the native run: an output that could not be written changes how a run that went well ends.
+  device::SetHaltHandler([](int code) { kov_page_halt(host::ExitCodeAfterOutputs(code)); });
   host::HostOptions options;
   std::string error;
   if (!host::ParseCommandLine(argc, argv, options, error)) Stop(error, 2);
