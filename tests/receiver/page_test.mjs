@@ -57,7 +57,7 @@ try {
 
     const told = await until(page, () => window.kovapply.messages.find((m) => /sent/i.test(m)));
     assert.doesNotMatch(told, /not|could|HTTP/i, told);
-  }, [], [], server.base);
+  }, [], [], { site: server.base });
 } finally {
   await server.stop();
 }

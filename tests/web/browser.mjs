@@ -33,8 +33,16 @@ export function runNative(dir, script, maxFrames) {
   }
 }
 
-function serve() {
-  const server = spawn('python3', [path.join(here, '../../web/serve.py'), pageDir, '0'],
+// The page's files copied into a folder of the test's own (to change one, to take one away).
+export function copyPage(name) {
+  const dir = tempDir(name);
+  fs.cpSync(pageDir, dir, { recursive: true });
+  return dir;
+}
+
+// The page served from dir by web/serve.py on a free port: {server, url}.
+export function serve(dir = pageDir) {
+  const server = spawn('python3', [path.join(here, '../../web/serve.py'), dir, '0'],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = new Promise((resolve, reject) => {
     server.stdout.once('data', (data) => resolve(data.toString().trim()));
@@ -43,18 +51,26 @@ function serve() {
   return { server, url };
 }
 
-// Runs body({ browser, url, open }) and cleans up; open(query) gives a watched page.
+// Debian's firefox-esr, where it is installed (puppeteer-core drives it over WebDriver BiDi).
+export const firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
+export const hasFirefox = fs.existsSync(firefox);
+
+// Runs body({ browser, url, open, server }) and cleans up; open(query) gives a watched page.
 // expected: console errors a test provokes on purpose (patterns), which do not fail it.
-// site: the address of a server the test runs itself, instead of serving the page here.
-export async function withBrowser(body, extraArgs = [], expected = [], site = null) {
-  const { server, url } = site ? { server: null, url: Promise.resolve(site) } : serve();
+// options: dir, the page's folder (a copy, copyPage); site, the address of a server the
+// test runs itself, instead of serving the page here; inFirefox, firefox-esr for chromium.
+export async function withBrowser(body, extraArgs = [], expected = [],
+                                  { dir = pageDir, site = null, inFirefox = false } = {}) {
+  const { server, url } = site ? { server: null, url: Promise.resolve(site) } : serve(dir);
   const profile = tempDir('profile');
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium will not start as root without it
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
-  });
+  const browser = inFirefox
+    ? await puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true, userDataDir: profile })
+    : await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
+    });
   const problems = [];
   try {
     const base = await url;
@@ -67,7 +83,7 @@ export async function withBrowser(body, extraArgs = [], expected = [], site = nu
       await page.goto(base + query);
       return page;
     };
-    await body({ browser, url: base, open });
+    await body({ browser, url: base, open, server });
   } finally {
     await browser.close();
     server?.kill();
@@ -86,6 +102,18 @@ function watch(page, problems, expected) {
     window.addEventListener('unhandledrejection', (event) =>
       console.error('unhandled rejection: ' + (event.reason && event.reason.message || event.reason)));
   });
+}
+
+// The a11y tree's names and values, one line each (chromium's accessibility tree).
+export async function accessibleText(page) {
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const lines = [];
+  const walk = (node) => {
+    if (node.role !== 'InlineTextBox' && (node.name || node.value)) lines.push(`${node.role}: ${node.name || ''} ${node.value || ''}`.trim());
+    for (const child of node.children || []) walk(child);
+  };
+  walk(tree);
+  return lines.join('\n');
 }
 
 // Waits until fn (evaluated in the page) gives a truthy value; returns it.
