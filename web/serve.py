@@ -73,6 +73,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return io.BytesIO(body)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)  # a browser that stopped a load: not an error
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != '--log']
     Handler.log = '--log' in sys.argv
@@ -81,7 +87,7 @@ def main():
     port = int(args[1]) if len(args) > 1 else 8017
     handler = functools.partial(Handler, directory=args[0])
     try:
-        server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+        server = Server(('127.0.0.1', port), handler)
     except OSError as error:
         if error.errno == errno.EADDRINUSE:
             sys.exit(f'serve: port {port} on 127.0.0.1 is taken (another server runs there?); '

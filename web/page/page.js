@@ -851,12 +851,14 @@
   function keepOffline() {
     if (script !== null || !navigator.serviceWorker) return;
     navigator.serviceWorker.register('service-worker.js').then((registration) => {
-      if (registration.waiting) offerNewVersion(registration.waiting);
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
+      const watch = (worker) => {
         if (!worker) return;
-        worker.addEventListener('statechange', () => { if (worker.state === 'installed') offerNewVersion(worker); });
-      });
+        if (worker.state === 'installed') offerNewVersion(worker);
+        else worker.addEventListener('statechange', () => { if (worker.state === 'installed') offerNewVersion(worker); });
+      };
+      watch(registration.waiting);
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
     }, () => {
       // No service worker here (a private window, a file: address): the page works online.
     });
