@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { holdKey, pause, runNative, tempDir, typeText, until, withBrowser } from './browser.mjs';
+import { copyPage, holdKey, pause, runNative, tempDir, typeText, until, withBrowser } from './browser.mjs';
 
 // The form's answers, in order: the personal block, the board block after a yes, the group
 // after a yes, plans, why, and yes to "Everything Correct?".
@@ -37,9 +37,11 @@ async function answer(page, text) {
 const downloads = tempDir('downloads');
 // The page as a site would host it, with the address for confirmed records set in it; the
 // site's answer is a refusal.
-const hosted = fs.readFileSync(path.join(process.argv[2], 'index.html'), 'utf8')
-  .replace('name="kovapply-post-url" content=""', 'name="kovapply-post-url" content="/applications"');
-assert.match(hosted, /content="\/applications"/);
+const hosted = copyPage('hosted');
+const hostedIndex = path.join(hosted, 'index.html');
+fs.writeFileSync(hostedIndex, fs.readFileSync(hostedIndex, 'utf8')
+  .replace('name="kovapply-post-url" content=""', 'name="kovapply-post-url" content="/applications"'));
+assert.match(fs.readFileSync(hostedIndex, 'utf8'), /content="\/applications"/);
 const posts = [];
 async function hostPage(page) {
   // The body's bytes as the browser sent them (the protocol's own copy is base64).
@@ -54,9 +56,6 @@ async function hostPage(page) {
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     const url = new URL(request.url());
-    if (url.pathname === '/' && request.method() === 'GET') {
-      return request.respond({ status: 200, contentType: 'text/html', body: hosted });
-    }
     if (url.pathname === '/applications') return request.respond({ status: 500, contentType: 'text/plain', body: 'no' });
     return request.continue();
   });
@@ -149,7 +148,7 @@ await withBrowser(async ({ open }) => {
   await until(bare, () => window.kovapply.dump('text').includes('S0 Y0UR D0N'));
   await holdKey(bare, 'Space', ' ');
   const refused = await until(bare, () => window.kovapply.messages.find((m) => m.includes('HTTP 500')));
-  assert.doesNotMatch(refused, /kept in this browser/);
+  assert.doesNotMatch(refused, /It is kept in this browser/);
   const told = await bare.evaluate(() => window.kovapply.messages);
   assert.ok(told.some((m) => /could not be kept in this browser/.test(m)), told.join('\n'));
   const bareDownloads = tempDir('downloads-bare');
@@ -163,6 +162,7 @@ await withBrowser(async ({ open }) => {
   assert.equal(record.subarray(40, 42).toString('latin1'), '\x01a', 'the download is not the typed record');
   fs.rmSync(bareDownloads, { recursive: true, force: true });
 }, ['--autoplay-policy=no-user-gesture-required'],
-   [/Failed to load resource: the server responded with a status of 500/]);  // the site's refusal
+   [/Failed to load resource: the server responded with a status of 500/], { dir: hosted });  // the site's refusal
 fs.rmSync(native, { recursive: true, force: true });
 fs.rmSync(downloads, { recursive: true, force: true });
+fs.rmSync(hosted, { recursive: true, force: true });

@@ -22,9 +22,9 @@ export function tempDir(name) {
 }
 
 // The native program headless in dir; returns its exit code.
-export function runNative(dir, script, maxFrames) {
+export function runNative(dir, script, maxFrames, extra = []) {
   try {
-    execFileSync(kovapply, ['--headless', '--keys', script, '--max-frames', String(maxFrames)],
+    execFileSync(kovapply, ['--headless', '--keys', script, '--max-frames', String(maxFrames), ...extra],
                  { cwd: dir, stdio: 'pipe' });
     return 0;
   } catch (error) {
@@ -102,6 +102,26 @@ function watch(page, problems, expected) {
     window.addEventListener('unhandledrejection', (event) =>
       console.error('unhandled rejection: ' + (event.reason && event.reason.message || event.reason)));
   });
+}
+
+// How many of the canvas's pixels (as the page shows them) are not black.
+export async function litPixels(page) {
+  const box = await page.$eval('#screen', (canvas) => { const r = canvas.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
+  const shot = await page.screenshot({ clip: box, encoding: 'base64' });
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    let lit = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 60) lit++;
+    return lit;
+  }, shot);
 }
 
 // The a11y tree's names and values, one line each (chromium's accessibility tree).
