@@ -18,11 +18,14 @@ window.createKovapplyReader = function (elements, readScreen) {
   const KEY_EFFECT_MS = 700;     // changes this soon after a key are the key's doing
   const RESTLESS_CHANGES = 2;    // cells changing this often on their own are left out...
   const RESTLESS_MS = 1500;      // ...while they do, within this time
+  const MOVING_CELLS = 400;      // this many restless cells: the screen moves (a scroll), nothing is said
 
   let previous = null;           // the last sample
   let changedAt = null;          // per cell: when it last changed
-  let ownChanges = null;         // per cell: times it changed with no key before it
+  let ownChanges = null;         // per cell: times its character changed with no key before it
+  let ownLooks = null;           // per cell: times its colours alone changed so
   let lastKeyAt = -Infinity;
+  let movedAt = -Infinity;       // when the screen last moved as a whole
   let said = null;               // the view last said: {lines, focus}
   let timer = null;
 
@@ -45,7 +48,7 @@ window.createKovapplyReader = function (elements, readScreen) {
   // A character that is part of the words (letters, digits, punctuation); the rest (block
   // and line graphics, shades, dots of the pictures) is picture.
   const pictureCharacters = /[\u2500-\u25FF\u00B7\u2219\u2248\u2261~\u00A0\u2320\u2321\u00B0]/;
-  const leaderCharacters = /[.\u00B7\u2219]{3,}/g;  // the dotted runs between a label and its value
+  const leaderCharacters = /(^|\s)[.\u00B7\u2219]{3,}/g;  // the dotted runs between a label and its value
 
   // The program's own spelling for speech: 0 for O, i for I and the Greek e in capital words.
   function speakable(word) {
@@ -62,7 +65,7 @@ window.createKovapplyReader = function (elements, readScreen) {
     let out = '';
     for (const character of line) out += pictureCharacters.test(character) ? ' ' : character;
     out = out.replace(/\u03C6/g, '/');  // the program's separator (MM/DD/YY)
-    out = out.replace(leaderCharacters, '\u0001');
+    out = out.replace(leaderCharacters, '$1\u0001');
     const groups = out.split(/ {3,}/).map((group) => group.trim()).filter((group) => /[\p{L}\p{N}]/u.test(group));
     return groups.map((group) => group
       .replace(/\s*\u0001\s*$/, '')
@@ -106,6 +109,7 @@ window.createKovapplyReader = function (elements, readScreen) {
       let top = r, bottom = r;
       while (top > 0 && item(top - 1)) top--;
       while (bottom < ROWS - 1 && item(bottom + 1)) bottom++;
+      if (top === bottom) continue;  // a coloured line alone is a picture's, not a choice
       const items = [];
       for (let row = top; row <= bottom; row++) items.push(item(row));
       return { kind: 'item', key: 'item ' + r, label: item(r), index: r - top + 1, items };
@@ -141,26 +145,36 @@ window.createKovapplyReader = function (elements, readScreen) {
     if (!previous || !changedAt) {
       changedAt = new Float64Array(ROWS * COLUMNS).fill(now);
       ownChanges = Array.from({ length: ROWS * COLUMNS }, () => []);
+      ownLooks = Array.from({ length: ROWS * COLUMNS }, () => []);
     } else {
       const byKey = now - lastKeyAt < KEY_EFFECT_MS;
       for (let r = 0; r < ROWS; r++) {
         for (let c = 0; c < COLUMNS; c++) {
-          if (screen.text[r][c] === previous.text[r][c] && screen.attrs[r][c] === previous.attrs[r][c]) continue;
+          const character = screen.text[r][c] !== previous.text[r][c];
+          if (!character && screen.attrs[r][c] === previous.attrs[r][c]) continue;
           const cell = r * COLUMNS + c;
           changedAt[cell] = now;
-          if (!byKey) ownChanges[cell].push(now);
+          if (!byKey) (character ? ownChanges : ownLooks)[cell].push(now);
+          else ownChanges[cell].length = ownLooks[cell].length = 0;  // drawn anew by the key: not restless
         }
       }
     }
     previous = screen;
-    const restless = ownChanges.map((times) => {
+    const recent = (times) => {
       while (times.length && now - times[0] > RESTLESS_MS) times.shift();
       return times.length >= RESTLESS_CHANGES;
-    });
-    let stillFor = Infinity;
+    };
+    // Restless text is left out; cells whose colours alone move (a fade) keep their words
+    // but are not waited for.
+    const restless = ownChanges.map(recent);
+    const restlessLook = ownLooks.map(recent);
+    let stillFor = Infinity, moving = 0;
     for (let cell = 0; cell < changedAt.length; cell++) {
-      if (!restless[cell]) stillFor = Math.min(stillFor, now - changedAt[cell]);
+      if (restless[cell]) moving++;
+      else if (!restlessLook[cell]) stillFor = Math.min(stillFor, now - changedAt[cell]);
     }
+    if (moving >= MOVING_CELLS) movedAt = now;
+    stillFor = Math.min(stillFor, now - movedAt);
     const focus = focusOf(screen, restless);
     elements.focus.textContent = describe(focus);
     const typing = said && focus.kind === 'field' && said.focus.key === focus.key;
@@ -181,20 +195,27 @@ window.createKovapplyReader = function (elements, readScreen) {
     const changed = [];
     for (let r = 0; r < ROWS; r++) {
       const before = said ? said.cells[r] : ' '.repeat(COLUMNS);
-      let first = -1, last = -1;
+      // The changed cells in runs (a gap of three cells or more parts them), each out to the
+      // gaps around it, so that whole words are said and a far change brings no others.
+      const blank = (c) => c < 0 || c >= COLUMNS || cells[r][c] === ' ' || pictureCharacters.test(cells[r][c]);
+      const runs = [];
       for (let c = 0; c < COLUMNS; c++) {
         if (cells[r][c] === before[c]) continue;
         changedCells++;
-        if (first < 0) first = c;
-        last = c;
+        const run = runs[runs.length - 1];
+        if (run && c - run.last <= 3) run.last = c;
+        else runs.push({ first: c, last: c });
       }
-      if (first < 0) continue;
-      // Out to the gaps around the change, so that whole words are said.
-      const blank = (c) => c < 0 || c >= COLUMNS || cells[r][c] === ' ' || pictureCharacters.test(cells[r][c]);
-      while (first > 0 && !(blank(first - 1) && blank(first - 2) && blank(first - 3))) first--;
-      while (last < COLUMNS - 1 && !(blank(last + 1) && blank(last + 2) && blank(last + 3))) last++;
-      const words = readable(cells[r].slice(first, last + 1));
-      if (words) changed.push(words);
+      let shownTo = -1;
+      for (let { first, last } of runs) {
+        while (first > 0 && !(blank(first - 1) && blank(first - 2) && blank(first - 3))) first--;
+        while (last < COLUMNS - 1 && !(blank(last + 1) && blank(last + 2) && blank(last + 3))) last++;
+        first = Math.max(first, shownTo + 1);
+        if (first > last) continue;
+        shownTo = last;
+        const words = readable(cells[r].slice(first, last + 1));
+        if (words) changed.push(words);
+      }
     }
     const newScreen = !said || changedCells > ROWS * COLUMNS * 0.3;
     if (newScreen) {
@@ -239,6 +260,7 @@ window.createKovapplyReader = function (elements, readScreen) {
     // A new program: nothing of the last one is kept.
     reset() {
       previous = null;
+      ownLooks = null;
       changedAt = null;
       said = null;
     },
