@@ -900,6 +900,7 @@
     if (script === null) screenBox.focus({ preventScroll: true });
     startWithStored();
     offerUnsent();
-    keepOffline();
   });
+  // Once the page has loaded: the worker's copies of the files then come from the browser's cache.
+  window.addEventListener('load', keepOffline);
 })();

@@ -176,7 +176,8 @@ window.createKovapplyReader = function (elements, readScreen) {
     if (moving >= MOVING_CELLS) movedAt = now;
     stillFor = Math.min(stillFor, now - movedAt);
     const focus = focusOf(screen, restless);
-    elements.focus.textContent = describe(focus);
+    const described = describe(focus);
+    if (elements.focus.textContent !== described) elements.focus.textContent = described;
     const typing = said && focus.kind === 'field' && said.focus.key === focus.key;
     if (stillFor < (typing ? TYPING_SETTLE_MS : SETTLE_MS)) return;
     const cells = stillCells(screen, restless);
