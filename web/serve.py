@@ -33,8 +33,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
     def log_request(self, code='-', size='-'):
-        if self.log:
-            print(f'{code} {self.path}', file=sys.stderr, flush=True)
+        if self.log:  # one write a line: the server's threads do not split each other's lines
+            sys.stderr.write(f'{code} {self.path}\n')
+            sys.stderr.flush()
 
     def send_head(self):
         path = self.translate_path(self.path)
