@@ -115,8 +115,11 @@ std::optional<Outcome> ReadRecord(BodySource& body, std::string& record) {
 void AddCorsHeaders(const Settings& settings, const Request& request, Response& response) {
   if (settings.origins.empty()) return;
   response.headers.push_back({"Vary", "Origin"});
-  if (AllowedOrigin(settings, request.origin))
+  if (AllowedOrigin(settings, request.origin)) {
     response.headers.push_back({"Access-Control-Allow-Origin", NormalOrigin(request.origin)});
+    // A page on another site may read how long to wait after a 429 or a 507.
+    response.headers.push_back({"Access-Control-Expose-Headers", "Retry-After"});
+  }
 }
 
 }  // namespace receiver

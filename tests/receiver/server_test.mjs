@@ -81,6 +81,7 @@ try {
   const allowed = await post(base, open, record, { Origin: origin });
   assert.equal(allowed.status, 201, allowed.body);
   assert.equal(allowed.headers['access-control-allow-origin'], origin);
+  assert.equal(allowed.headers['access-control-expose-headers'], 'Retry-After', 'the page may read how long to wait');
   const other = await post(base, open, record, { Origin: 'https://elsewhere.example' });
   assert.equal(other.status, 201, other.body);
   assert.equal(other.headers['access-control-allow-origin'], undefined);
