@@ -108,7 +108,8 @@ test: test-deps
 	  WEB=$(TEST_BUILD)-web/page TOOLS_FLAGS="$(TEST_FLAGS)"
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)
 	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_FLAGS) \
-	  -DKOV_WEB_PAGE=$(abspath $(TEST_BUILD))-web/page -DKOV_NODE_MODULES=$(abspath $(NODE_MODULES)) >/dev/null
+	  -DKOV_WEB_PAGE=$(abspath $(TEST_BUILD))-web/page -DKOV_NODE_MODULES=$(abspath $(NODE_MODULES)) \
+	  -DKOV_WEB_SOURCES=$(abspath $(WEB_SOURCES)) >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@JOBS=$(JOBS) scripts/fuzz.sh smoke

@@ -7,6 +7,14 @@ source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${1:-build/deb}"
 jobs="${2:-$(nproc)}"
 
+# Every date in the package (its files' times, the man pages') is the changelog's first
+# entry's, as dpkg-buildpackage sets it, unless the caller set one: two builds of the same
+# sources give the same package.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Timestamp)"
+fi
+export SOURCE_DATE_EPOCH
+
 # Debug information is left out: the package's binaries are stripped.
 flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g \

@@ -54,3 +54,5 @@ set_source_files_properties(${binio_src}/binio.cpp ${binio_src}/binfile.cpp ${bi
 set_source_files_properties(${adplug_src}/debug.c ${adplug_src}/nukedopl.c ${adplug_src}/adlibemu.c
   ${adplug_src}/fmopl.c PROPERTIES COMPILE_OPTIONS "-w")
 target_compile_definitions(kov_adplug PRIVATE stricmp=strcasecmp)
+# Their folder's path stays out of the page, wherever make web put them.
+target_compile_options(kov_adplug PRIVATE -ffile-prefix-map=${KOV_WEB_SOURCES}=web-sources)
