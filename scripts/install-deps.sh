@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kovapply needs to build, run and test, where they are
 # missing. As root it uses apt-get; otherwise it prints the exact command and stops.
+#   install-deps.sh          what make build and make run need
+#   install-deps.sh --deb    and make deb's tools; --web: the page's; --test: everything
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libadplug-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
   # the VGA's 8x16 shapes (default8x16), which the adapter's font is built from
   console-data
 )
@@ -28,6 +29,8 @@ if [ "${1:-}" = "--windows" ]; then
   packages+=("${windows_packages[@]}")
 fi
 if [ "${1:-}" = "--test" ]; then
+  # The test build's and the benchmarks' libraries (make bench and make soak take these too).
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev)
   # Tools the tests use when present: the reference HSC player, sox, a virtual X server
   # with keyboard layouts, a window manager (for full screen) and xdotool to type into it.
   packages+=(adplay sox xvfb xauth x11-xkb-utils xkb-data openbox xdotool tmux clang libclang-rt-14-dev)
