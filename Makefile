@@ -4,7 +4,8 @@
 #   make web    builds the page into build/web (Emscripten); make serve-web serves it on 127.0.0.1
 # Also: make build, make bench, make soak, make page-soak, make fuzz-long, make clean;
 #   make install [PREFIX=/usr/local] [DESTDIR=...], make uninstall, make deb;
-#   make windows (the Windows programs' zip, cross-compiled).
+#   make windows (the Windows programs' zip, cross-compiled);
+#   make readme-pictures (packaging/screenshots/*.png from their key scripts).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build/release
@@ -29,7 +30,7 @@ WINDOWS_DEPS = build/windows-deps
 VERSION = $(shell grep -m1 -o 'kovapply VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 
 .PHONY: run build test bench soak fuzz-long clean deps test-deps install uninstall deb
-.PHONY: web serve-web web-deps page page-tools page-soak windows windows-deps
+.PHONY: web serve-web web-deps page page-tools page-soak windows windows-deps readme-pictures
 
 deps:
 	@scripts/install-deps.sh
@@ -96,6 +97,11 @@ uninstall:
 deb: deps
 	@scripts/install-deps.sh --deb
 	@packaging/build-deb.sh $(DEB_BUILD) $(JOBS)
+
+# The README's pictures, made by the program from packaging/screenshots/*.keys (make test
+# fails when the committed ones are not what the build makes).
+readme-pictures: build
+	@packaging/screenshots/make-pictures.sh $(BUILD)/host/kovapply packaging/screenshots
 
 # Ctrl-Break (exit code 255) is the program's own way to end: no "Error 255" from make for
 # it. The recipe's shell outlives a Ctrl-C (SIGINT reaches make and the program too), so
