@@ -44,8 +44,9 @@ if [ "${1:-}" = "--test" ]; then
   # The web servers the receiver's recipes are for, run on 127.0.0.1 by its tests (and
   # wrk for its benchmark).
   packages+=(lighttpd lighttpd-modules-lua nginx fcgiwrap apache2 libapache2-mod-qos wrk)
-  # The package's tests: make deb, lintian, the desktop entry's and the man pages' checkers.
-  packages+=("${deb_packages[@]}" lintian desktop-file-utils man-db groff-base)
+  # The package's tests: make deb, lintian, the desktop entry's, the AppStream metadata's and
+  # the man pages' checkers, and zsh to parse its completion.
+  packages+=("${deb_packages[@]}" lintian desktop-file-utils appstream man-db groff-base zsh)
   # The page, and the browsers its tests run in.
   packages+=("${web_packages[@]}" chromium firefox-esr)
 fi

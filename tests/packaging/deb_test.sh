@@ -30,9 +30,10 @@ expected_name="kovapply_${version}_$(dpkg --print-architecture).deb"
 [ "$(basename "$deb")" = "$expected_name" ] || fail "make deb made $(basename "$deb"), not $expected_name"
 echo "package: $deb"
 
-# lintian: no error; what else it says is shown.
-if ! lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v "root privileges" >&2); then
-  fail "lintian reports errors"
+# lintian, pedantic tags too: nothing to say.
+if ! lintian --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
+     2> >(grep -v "root privileges" >&2); then
+  fail "lintian has something to say"
 fi
 
 # The control fields the build fills in.
@@ -49,7 +50,10 @@ expected=(/usr/bin/kovapply /usr/bin/kovread /usr/share/man/man6/kovapply.6.gz /
           /etc/nginx/snippets/kovapply.conf /etc/nginx/snippets/kovapply-zone.conf
           /etc/apache2/conf-available/kovapply.conf
           /usr/share/applications/kovapply.desktop /usr/share/doc/kovapply/README.md
-          /usr/share/doc/kovapply/copyright /usr/share/doc/kovapply/changelog.gz)
+          /usr/share/doc/kovapply/copyright /usr/share/doc/kovapply/changelog.gz
+          /usr/share/metainfo/example.kov.kovapply.metainfo.xml
+          /usr/share/bash-completion/completions/kovapply /usr/share/bash-completion/completions/kovread
+          /usr/share/zsh/vendor-completions/_kovapply)
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/kovapply.png"); done
 for unit in "$source_dir"/packaging/systemd/*; do
@@ -102,6 +106,14 @@ answer="$(env -i REQUEST_METHOD=POST CONTENT_TYPE=application/octet-stream CONTE
 grep -q '^Status: 201' <<<"$answer" || fail "the installed kovapply-receive answered: $(head -1 <<<"$answer")"
 cmp -s "$work"/web-inbox/*-web-*.KOV "$source_dir/tests/kovread/fixtures/form.kov" ||
   fail "the installed kovapply-receive did not deliver the record"
+# The AppStream metadata validates as a software centre reads it, beside the desktop entry it
+# names; only the component ID's made-up top-level domain (kov.example) is let pass.
+appstream="$work/appstream/usr/share"
+mkdir -p "$appstream/metainfo" "$appstream/applications"
+cp "$root"/usr/share/metainfo/example.kov.kovapply.metainfo.xml "$appstream/metainfo/"
+cp "$root"/usr/share/applications/kovapply.desktop "$appstream/applications/"
+appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic "$work/appstream" >/dev/null ||
+  fail "the AppStream metadata does not validate: $(appstreamcli validate-tree --no-net --pedantic "$work/appstream")"
 # The units' manual pages are ones the package holds (systemctl help opens them). Only the
 # package's own units: installed with apt-get, the folder holds the whole system's.
 for unit in $(grep -x '/lib/systemd/system/[^/]*[^/]' <<<"$contents"); do
