@@ -128,6 +128,9 @@ check "/#" kovapply / /
 check "--json" kovread --j --j
 check "apply.keys" kovread --json app app
 check "inbox" kovread ""
+complete_words kovread --follow "" ""
+[ "$offered" = inbox ] || fail "after kovread --follow the completion offers [${offered//$'\n'/ }], not the folder alone"
+check "inbox" kovread --follow = ""
 
 # zsh: the same options as --help, and a file zsh parses.
 zsh_completion="$completion/_kovapply"
