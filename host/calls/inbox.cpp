@@ -34,7 +34,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string NodeSource(int node) { return node > 0 ? "n" + std::to_string(node) : std::string(); }
+std::string NodeSource(int node) { return node > 0 ? std::string("n").append(std::to_string(node)) : std::string(); }
 
 std::string InboxFileName(std::time_t seconds, int milliseconds, std::string_view source, long process, int counter) {
   struct tm utc {};

@@ -194,9 +194,9 @@ std::string JoinedWithAnd(const std::vector<std::string_view>& names) {
 void AppendHelpRow(const OptionRow& row, std::string& text) {
   constexpr size_t kTextColumn = 24;
   std::string line = "  ";
-  if (!row.alias.empty()) line += std::string(row.alias) + ", ";
-  line += row.name;
-  if (!row.value_name.empty()) line += " " + std::string(row.value_name);
+  if (!row.alias.empty()) line.append(row.alias).append(", ");
+  line.append(row.name);
+  if (!row.value_name.empty()) line.append(" ").append(row.value_name);
   line.resize(std::max(kTextColumn, line.size() + 1), ' ');
   for (const char c : row.help) {
     line += c;
