@@ -36,6 +36,9 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(adplay sox xvfb xauth x11-xkb-utils xkb-data openbox xdotool tmux clang libclang-rt-14-dev)
   # strace shows the save's flushes (the directory after the rename).
   packages+=(strace)
+  # The window's CRT look in the tests: Mesa's software OpenGL (llvmpipe) for the virtual X
+  # server, and xwd to read back what the window shows.
+  packages+=(libgl1-mesa-dri x11-apps)
   # make bench's table: timing whole commands, reading the benchmarks' JSON, the arithmetic,
   # and DOSBox to measure the window's CPU share against.
   packages+=(hyperfine jq time bc x11-utils dosbox)

@@ -40,6 +40,11 @@ constexpr OptionRow kRows[] = {
      .help = "write their attribute bytes in hexadecimal", .text = &O::dump_attributes_path},
     {.name = "--screenshot", .value = kFileName, .value_name = "FILE", .group = kEndOfRun,
      .help = "write a 720x400 PNG of the display", .text = &O::screenshot_path},
+    // Window
+    {.name = "--scaling", .value = kLook, .value_name = "NAME", .group = kWindowRuns,
+     .help = "the look at the start: sharp (default), smooth, whole (whole\n"
+             "multiples) or crt (a VGA monitor, drawn by OpenGL)",
+     .goes_with = kWindow, .text = &O::scaling},
     // Sound and terminal
     {.name = "--opl", .value = kEmulator, .value_name = "EMULATOR", .group = kSoundAndTerminal,
      .help = "OPL emulator: nuked (default, accurate), woody, ken (cheapest), satoh", .text = &O::opl_emulator},
@@ -78,6 +83,7 @@ constexpr std::string_view kGroupTitles[] = {
     "Front ends (default: a window where a display is available, else the terminal):",
     "Headless:",
     "At the end of any run:",
+    "Window:",
     "Sound and terminal:",
     "Calls (a BBS door, telnet on a socket; see README):",
     "Information:",
@@ -96,7 +102,8 @@ constexpr bool RowIsSound(const OptionRow& row) {
     case kText:
     case kFileName:
     case kFolder:
-    case kEmulator: return !row.value_name.empty() && row.text != nullptr;
+    case kEmulator:
+    case kLook: return !row.value_name.empty() && row.text != nullptr;
     case kNumber:
       return !row.value_name.empty() && row.number != nullptr && !row.needs.empty() && row.least <= row.most;
     case kDuration: return !row.value_name.empty() && row.number != nullptr;
@@ -129,6 +136,7 @@ std::string_view ValueNeeds(const OptionRow& row) {
     case kFolder: return "a folder";
     case kEmulator: return "an emulator's name, not an empty value";
     case kDuration: return "minutes (or 90s, 10m, 2h; 0 for none)";
+    case kLook: return "sharp, smooth, whole or crt";
     case kNone:
     case kText:
     case kNumber: break;

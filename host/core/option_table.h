@@ -18,10 +18,11 @@ enum class OptionValue {
   kEmulator,  // an OPL emulator's name, not empty (the machine checks the name)
   kNumber,    // a whole number within the row's bounds
   kDuration,  // minutes, or seconds, minutes or hours with a unit (90s, 10m, 2h); 0 for none
+  kLook,      // the window's look by name (sharp, smooth, whole, crt)
 };
 
 // The groups of --help, in the order it shows them.
-enum class OptionGroup { kFrontEnds, kHeadlessRuns, kEndOfRun, kSoundAndTerminal, kCalls, kInformation };
+enum class OptionGroup { kFrontEnds, kHeadlessRuns, kEndOfRun, kWindowRuns, kSoundAndTerminal, kCalls, kInformation };
 
 // A set of options only one of which can be given (the same one again is fine).
 enum class OneOf { kNoSet, kFrontEnd, kKeyScript };
@@ -31,6 +32,7 @@ enum class GoesWith {
   kAnyFrontEnd,
   kHeadless,        // needs --headless
   kTerminal,        // not the window or headless
+  kWindow,          // not the terminal or headless, nor a call
   kTerminalChosen,  // not the window or headless, and chooses the terminal (a call's options)
 };
 

@@ -7,6 +7,7 @@
 
 #include "host/core/message.h"
 #include "host/core/option_table.h"
+#include "host/pixels/window_scaler.h"
 
 namespace host {
 
@@ -62,6 +63,15 @@ bool TakeValue(const OptionRow& row, const std::string& text, HostOptions& optio
   switch (row.value) {
     case OptionValue::kNone: return true;
     case OptionValue::kText: options.*row.text = text; return true;
+    case OptionValue::kLook: {
+      Scaling scaling;
+      if (!ScalingFromName(text, scaling)) {
+        error = refusal + ", not '" + Printable(text) + "'";
+        return false;
+      }
+      options.*row.text = text;
+      return true;
+    }
     case OptionValue::kFileName:
     case OptionValue::kFolder:
     case OptionValue::kEmulator:
@@ -108,6 +118,10 @@ bool GoesWithFrontEnd(const OptionRow& row, FrontEndKind front_end, const std::s
     case GoesWith::kTerminalChosen:
       if (!window_or_headless) return true;
       error = name + " runs in the terminal front end, not with " + chosen_by;
+      return false;
+    case GoesWith::kWindow:
+      if (front_end != FrontEndKind::kHeadless && front_end != FrontEndKind::kTerminal) return true;
+      error = name + " is for the window; it cannot go with " + chosen_by;
       return false;
   }
   return true;
@@ -168,13 +182,18 @@ bool ParseCommandLine(int argc, const char* const* argv, HostOptions& options, s
   options.has_key_script = !taken_by[static_cast<size_t>(OneOf::kKeyScript)].empty();
   // Options of one front end with another; a call's options choose the terminal.
   const std::string& front_end_option = taken_by[static_cast<size_t>(OneOf::kFrontEnd)];
-  bool terminal_chosen = false;
+  const OptionRow* terminal_chosen = nullptr;  // by a call's option
   for (size_t i = 0; i < table.size(); ++i) {
     if (!given[i]) continue;
     if (!GoesWithFrontEnd(table[i], options.front_end, front_end_option, error)) return false;
-    terminal_chosen = terminal_chosen || table[i].goes_with == GoesWith::kTerminalChosen;
+    if (table[i].goes_with == GoesWith::kTerminalChosen) terminal_chosen = &table[i];
   }
-  if (terminal_chosen) options.front_end = FrontEndKind::kTerminal;
+  if (!terminal_chosen) return true;
+  // A call runs in the terminal, which the window's options do not go with.
+  options.front_end = FrontEndKind::kTerminal;
+  for (size_t i = 0; i < table.size(); ++i)
+    if (given[i] && !GoesWithFrontEnd(table[i], options.front_end, std::string(terminal_chosen->name), error))
+      return false;
   return true;
 }
 
@@ -225,8 +244,9 @@ std::string HelpText() {
   }
   return text +
          "\n"
-         "Window keys: F11 or Alt+Enter full screen; F10 scaling (sharp, smooth, whole multiples);\n"
-         "  F12 screenshot as shown at 960x720, Shift+F12 the exact 720x400 frame.\n"
+         "Window keys: F11 or Alt+Enter full screen; F10 scaling (sharp, smooth, whole multiples,\n"
+         "  CRT); F12 screenshot as shown (at 960x720; the CRT look at the window's size),\n"
+         "  Shift+F12 the exact 720x400 frame.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
          "Exit codes: 0 normal end; 255 Ctrl-Break (also an end signal, a hang-up or a call's\n"
          "limit); 2 bad host option, key script, dropfile, output file or inbox, or a call\n"

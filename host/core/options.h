@@ -31,6 +31,7 @@ struct HostOptions {
   int64_t time_limit_seconds = 0;   // 0: none
   int64_t idle_limit_seconds = -1;  // -1: the default (10 minutes in a call, none elsewhere); 0: none
   bool no_sound = false;
+  std::string scaling;  // --scaling: the window's look at the start, by name (empty: sharp)
   int64_t baud = 0;  // terminal output paced to this many bits a second; 0: as fast as it goes
   int caller_fd = -1;  // a door's inherited socket (set from the dropfile); -1: standard input and output
   bool show_help = false;

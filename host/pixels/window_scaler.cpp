@@ -64,8 +64,23 @@ const char* ToString(Scaling scaling) {
       return "smooth";
     case Scaling::kInteger:
       return "whole multiples";
+    case Scaling::kCrt:
+      return "CRT";
   }
   return "?";
+}
+
+namespace {
+constexpr const char* kCommandLineNames[kScalingCount] = {"sharp", "smooth", "whole", "crt"};
+}
+
+bool ScalingFromName(std::string_view name, Scaling& scaling) {
+  for (int i = 0; i < kScalingCount; ++i) {
+    if (name != kCommandLineNames[i]) continue;
+    scaling = static_cast<Scaling>(i);
+    return true;
+  }
+  return false;
 }
 
 Placement PlaceImage(int width, int height, Scaling scaling) {

@@ -1,21 +1,34 @@
 // The 720 x 400 image onto the window's pixels: sharp (crisp dots at 4:3, as large as
 // fits), smooth (bilinear, at 4:3) or whole multiples with square dots. Only the window
 // pixels that show changed cells are drawn again, so an idle screen costs next to nothing.
+// The fourth look, the CRT's, is drawn by the GPU (host/pixels/crt.glsl) where the sharp
+// look's image would go; this scaler draws it as sharp.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "host/pixels/rasterizer.h"
 
 namespace host {
 
-enum class Scaling { kSharp, kSmooth, kInteger };
+// In the order F10 and the page's button go through them.
+enum class Scaling { kSharp, kSmooth, kInteger, kCrt };
+constexpr int kScalingCount = 4;
 
+// The name the title and the page show.
 const char* ToString(Scaling scaling);
+// The name on the command line (sharp, smooth, whole, crt); false for none of them.
+bool ScalingFromName(std::string_view name, Scaling& scaling);
 
 struct Placement {
   int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The CRT look's lines need 1.5 screen pixels each: below this image height their beat
+// against the pixel rows shows more than they do, and the sharp look is shown instead.
+constexpr int kCrtMinimumHeight = 600;
+inline bool CrtLinesFit(const Placement& image) { return image.height >= kCrtMinimumHeight; }
 
 // Where the image goes in a window of width x height.
 Placement PlaceImage(int width, int height, Scaling scaling);

@@ -2,9 +2,11 @@
 // pixels (only the rows that changed, so an idle menu costs next to nothing, GPU or
 // not), keys as set-1 scan codes with the layout's character, paced by the emulated clock.
 //   F11, Alt+Enter  full screen on and off
-//   F10             scaling: sharp at 4:3 (the default), smooth at 4:3, whole multiples
+//   F10             scaling: sharp at 4:3 (the default), smooth at 4:3, whole multiples,
+//                   the CRT look (drawn by OpenGL, in a window made anew for it)
 //   F12             a PNG screenshot in the current directory, as the default scaling
-//                   shows it (960 x 720); Shift+F12 the exact 720 x 400 frame
+//                   shows it (960 x 720), or the CRT look as shown; Shift+F12 the exact
+//                   720 x 400 frame
 //   close           ends the program as Ctrl-Break does
 #include <SDL.h>
 
@@ -31,7 +33,9 @@
 #include "host/core/key_pacer.h"
 #include "host/pixels/rasterizer.h"
 #include "host/core/real_time.h"
+#include "host/capture/png_writer.h"
 #include "host/capture/screenshot.h"
+#include "host/window/crt_screen.h"
 #include "host/window/sdl_keys.h"
 #include "host/pixels/window_scaler.h"
 #include "host/core/message.h"
@@ -63,7 +67,7 @@ std::string ScreenshotName() {
 
 class Window final : public FrontEnd {
  public:
-  explicit Window(bool sound) : sound_(sound) {}
+  Window(bool sound, Scaling scaling) : scaling_(scaling), sound_(sound) {}
   ~Window() override { Finish(); }
 
   bool Open(std::string& error) {
@@ -73,15 +77,12 @@ class Window final : public FrontEnd {
     // Drivers with no pixels of their own (Wayland) need that other way.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                               kDefaultHeight, SDL_WINDOW_RESIZABLE);
-    if (!window_ || !AttachSurface()) {
-      error = std::string("SDL window: ") + SDL_GetError();
+    if (scaling_ == Scaling::kCrt && !EnterCrt()) scaling_ = Scaling::kSharp;
+    if (!window_ && !Become(false, error)) {
+      error = "SDL window: " + error;
       Finish();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-    SDL_StartTextInput();
     return true;
   }
 
@@ -150,11 +151,12 @@ class Window final : public FrontEnd {
       shown_index_ = 1 - shown_index_;
       shown_any_ = true;
       Rasterize(shown(), pixels_, areas_);
-      if (!needs_redraw_) DrawAreas(areas_);
+      if (!needs_redraw_) Show(areas_);
     }
     if (screenshot_ != Screenshot::kNone) TakeScreenshot();
     if (title_note_until_ >= 0 && frame >= title_note_until_) {
       title_note_until_ = -1;
+      title_ = kTitle;
       SDL_SetWindowTitle(window_, kTitle);
     }
     if (needs_redraw_) Redraw();
@@ -162,6 +164,7 @@ class Window final : public FrontEnd {
 
   void Finish() override {
     audio_.Close();
+    crt_.reset();
     if (canvas_) SDL_FreeSurface(canvas_);
     canvas_ = nullptr;
     if (window_) {
@@ -172,6 +175,75 @@ class Window final : public FrontEnd {
   }
 
  private:
+  // A window of the kind a look needs, in the place of the one shown (or centred, at
+  // first): for the CRT look one made for OpenGL, with its context; for the others one
+  // with pixels of its own. Where it cannot be made, the one shown stays as it was.
+  bool Become(bool for_crt, std::string& error) {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = kDefaultWidth, height = kDefaultHeight;
+    if (window_ && !fullscreen_) {
+      SDL_GetWindowPosition(window_, &x, &y);
+      SDL_GetWindowSize(window_, &width, &height);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (for_crt) CrtScreen::AskForContext();
+    // Shown once it works: the first plain window at once, as it always was.
+    if (for_crt || window_) flags |= SDL_WINDOW_HIDDEN;
+    if (for_crt) flags |= SDL_WINDOW_OPENGL;
+    SDL_Window* made = SDL_CreateWindow(title_.c_str(), x, y, width, height, flags);
+    if (!made) {
+      error = for_crt ? std::string("no OpenGL window here (") + SDL_GetError() + ")" : SDL_GetError();
+      return false;
+    }
+    std::unique_ptr<CrtScreen> crt;
+    if (for_crt && !(crt = CrtScreen::Open(made, error))) {
+      SDL_DestroyWindow(made);
+      return false;
+    }
+    ReleaseHeldKeys();  // the window they went down in goes
+    crt_.reset();
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = made;
+    crt_ = std::move(crt);
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
+    if (flags & SDL_WINDOW_HIDDEN) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+    }
+    SDL_StartTextInput();
+    if (!crt_ && !AttachSurface()) {
+      error = SDL_GetError();
+      return false;
+    }
+    if (crt_) ConfigureCrt(true);
+    needs_redraw_ = true;
+    return true;
+  }
+
+  // The CRT look, or the reason it cannot be had, said once; after that F10 passes it by.
+  bool EnterCrt() {
+    std::string error;
+    if (Become(true, error)) return true;
+    crt_refused_ = true;
+    std::fprintf(stderr, "kovapply: no CRT look: %s\n", error.c_str());
+    NoteInTitle("no CRT look: " + error);
+    return false;
+  }
+
+  // The CRT look at the window's size, and in the title when its lines come to fit or stop
+  // fitting (the sharp look is shown then).
+  void ConfigureCrt(bool entering) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    const bool fitted = crt_->lines_fit();
+    crt_->Configure(width, height);
+    needs_redraw_ = true;
+    if (!entering && crt_->lines_fit() == fitted) return;
+    if (crt_->lines_fit()) NoteInTitle("scaling: CRT");
+    else NoteInTitle("scaling: CRT needs " + std::to_string(kCrtMinimumHeight) + " pixels of height; sharp till then");
+  }
+
   // The window's pixels are drawn into directly when they are 32-bit RGB; else into a
   // canvas of that format, blitted across (SDL converts).
   bool AttachSurface() {
@@ -212,10 +284,18 @@ class Window final : public FrontEnd {
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
+  // The image areas drawn and sent to the screen, by the look's own way.
+  void Show(const ImageAreas& areas) {
+    if (!crt_) return DrawAreas(areas);
+    crt_->Update(pixels_, areas);
+    crt_->Present();
+  }
+
   // The whole window again: black bars and every line.
   void Redraw() {
     needs_redraw_ = false;
     if (!shown_any_) return;
+    if (crt_) return Show(ImageAreas{ImageArea{}});
     SDL_FillRect(Target(), nullptr, SDL_MapRGB(Target()->format, 0, 0, 0));
     DrawAreas(ImageAreas{ImageArea{}}, true);
   }
@@ -231,7 +311,9 @@ class Window final : public FrontEnd {
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseHeldKeys();
+          else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && crt_) ConfigureCrt(false);
           else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) AttachSurface();
+          else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && crt_) needs_redraw_ = true;
           else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
           break;
         case SDL_KEYDOWN:
@@ -272,9 +354,7 @@ class Window final : public FrontEnd {
       return;
     }
     if (code == SDL_SCANCODE_F10) {
-      scaling_ = static_cast<Scaling>((static_cast<int>(scaling_) + 1) % 3);
-      AttachSurface();
-      NoteInTitle(std::string("scaling: ") + ToString(scaling_));
+      NextScaling();
       return;
     }
     if (code == SDL_SCANCODE_PAUSE) {
@@ -312,9 +392,30 @@ class Window final : public FrontEnd {
     if (PcKeyForScancode(code, pc_key)) keys_.Up(StrokeFor(pc_key));
   }
 
+  // F10: the next look, named in the title; the CRT look is passed by once it was refused.
+  void NextScaling() {
+    auto next = static_cast<Scaling>((static_cast<int>(scaling_) + 1) % kScalingCount);
+    if (next == Scaling::kCrt && crt_refused_) next = Scaling::kSharp;
+    if (next == Scaling::kCrt) {
+      if (EnterCrt()) scaling_ = next;
+      return;
+    }
+    if (crt_) {
+      std::string error;
+      if (!Become(false, error)) {
+        std::fprintf(stderr, "kovapply: the CRT look stays: %s\n", error.c_str());
+        return;
+      }
+    }
+    scaling_ = next;
+    AttachSurface();
+    NoteInTitle(std::string("scaling: ") + ToString(scaling_));
+  }
+
   // The note stays in the title for a few seconds.
   void NoteInTitle(const std::string& note) {
-    SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
+    title_ = std::string(kTitle) + " - " + note;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
     title_note_until_ = device::FrameCount() + kTitleNoteFrames;
   }
 
@@ -323,8 +424,16 @@ class Window final : public FrontEnd {
     screenshot_ = Screenshot::kNone;
     const std::string name = ScreenshotName();
     std::string error;
-    const bool written = exact ? WriteScreenshot(shown(), name, error)
-                               : WriteScaledScreenshot(pixels_, kDefaultWidth, kDefaultHeight, name, error);
+    bool written = false;
+    if (exact) {
+      written = WriteScreenshot(shown(), name, error);
+    } else if (crt_) {
+      int width = 0, height = 0;
+      const std::vector<uint32_t> image = crt_->ReadImage(width, height);
+      written = WritePng(name, image, width, height, error);
+    } else {
+      written = WriteScaledScreenshot(pixels_, kDefaultWidth, kDefaultHeight, name, error);
+    }
     if (!written) {
       Say(error);
       NoteInTitle("no screenshot: " + error);
@@ -348,6 +457,9 @@ class Window final : public FrontEnd {
   SDL_Surface* canvas_ = nullptr;   // ours, when the window's pixels are not 32-bit RGB
   Scaler scaler_;
   Scaling scaling_ = Scaling::kSharp;
+  std::unique_ptr<CrtScreen> crt_;  // the CRT look's, in a window made for it
+  bool crt_refused_ = false;
+  std::string title_ = kTitle;
   ImageAreas areas_;
   std::vector<SDL_Rect> rects_;
   bool needs_redraw_ = true;
@@ -373,7 +485,9 @@ class Window final : public FrontEnd {
 }  // namespace
 
 std::unique_ptr<FrontEnd> MakeWindow(const HostOptions& options, std::string& error) {
-  auto window = std::make_unique<Window>(!options.no_sound);
+  Scaling scaling = Scaling::kSharp;
+  if (!options.scaling.empty()) ScalingFromName(options.scaling, scaling);  // a name the command line took
+  auto window = std::make_unique<Window>(!options.no_sound, scaling);
   if (!window->Open(error)) return nullptr;
   return window;
 }

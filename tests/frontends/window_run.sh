@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The window front end under a virtual X server, driven by xdotool as a user would: keys
 # held about 100 ms, other keyboard layouts through setxkbmap.
-# Usage: window_run.sh KOVAPPLY CASE   (exit 77: skipped, the X tools are missing)
+# Usage: window_run.sh KOVAPPLY CASE [CRT_CHECK]   (exit 77: skipped, the X tools are missing)
+# The CRT cases draw with Mesa's software OpenGL (llvmpipe); CRT_CHECK holds their pictures
+# to the look's formula (tests/frontends/crt_check.cpp).
 set -euo pipefail
 binary=$(realpath "$1")
 case_name=$2
+crt_check=${3:+$(realpath "$3")}
 
 if [ "$case_name" = no-display ]; then
   # --window where no display answers: said, and exit 2 (not a run nobody sees).
@@ -33,11 +36,16 @@ done
 
 if [ -z "${KOV_INSIDE_XVFB:-}" ]; then
   # -noreset: the server would drop the layout when setxkbmap, its only client, leaves.
-  KOV_INSIDE_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$0" "$@"
+  server="-noreset -screen 0 1280x1024x24"
+  case "$case_name" in
+    crt) server="-noreset -screen 0 1600x1200x24" ;;  # room for a window of 1440 x 1080
+    crt-refused) server="$server -extension GLX" ;;    # a display with no OpenGL at all
+  esac
+  KOV_INSIDE_XVFB=1 exec xvfb-run -a -s "$server" "$0" "$@"
 fi
 
 run_dir=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$run_dir"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; [ -n "${KOV_KEEP:-}" ] && cp -r "$run_dir" "$KOV_KEEP"; rm -rf "$run_dir"' EXIT
 cd "$run_dir"
 pid=
 
@@ -87,6 +95,54 @@ finish() {
 }
 
 title() { xdotool getwindowname "$window"; }
+# The look changed to or from the CRT's: a window made anew (the old one goes).
+new_window() {
+  local old=$window
+  for _ in $(seq 50); do
+    window=$(xdotool search --name '^kovapply' | grep -vx "$old" | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no new window"
+  sleep 0.5
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+# snap [exact]: F12 (Shift+F12 with exact); says the file's name (the first free one, as
+# the window takes it) once it is written.
+snap() {
+  local name n=1
+  while [ -e "$(printf 'kovapply-%03d.png' $n)" ]; do n=$((n + 1)); done
+  name=$(printf 'kovapply-%03d.png' $n)
+  if [ "${1:-}" = exact ]; then
+    xdotool keydown Shift_L; press F12; xdotool keyup Shift_L
+  else
+    press F12
+  fi
+  for _ in $(seq 100); do grep -q "screenshot $name" err.txt && break; sleep 0.1; done
+  grep -q "screenshot $name" err.txt || fail "no $name"
+  echo "$name"
+}
+# frames: three exact frames, a tenth of a second apart; their names.
+frames() { for _ in 1 2 3; do snap exact; done | paste -sd' '; }
+# The window's pixels as the X server has them, with the exact frames around them.
+window_pixels() {  # window_pixels FILE: prints the frames
+  local before after
+  before=$(frames)
+  xwd -silent -id "$window" > "$1"
+  after=$(frames)
+  echo "$before $after"
+}
+# What moves on the menu: its frames over half a minute of a headless run (the level
+# meters reach their peaks now and then, and a peak may come and go between two of the
+# window's own frames); their names.
+menu_frames() {
+  local keys="wait:300" i
+  for i in $(seq -w 0 199); do keys="$keys png:menu-$i.png wait:10"; done
+  "$binary" --headless --keys "$keys" --max-frames 2400 > /dev/null 2>&1 || [ $? -eq 124 ] || fail "headless menu"
+  echo menu-*.png
+}
+# look KIND PICTURE FRAMES...: the picture held to the look (sharp or crt) where the menu
+# stands still.
+look() { "$crt_check" "$@" $menu >&2 || fail "the $1 look"; }
 size() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd' '; }
 png_size() {  # width and height from the PNG header
   od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'
@@ -153,6 +209,73 @@ case "$case_name" in
     done
     sleep 4.5
     [ "$(title)" = kovapply ] || fail "the note stays in the title: '$(title)'"
+    finish
+    ;;
+  crt)
+    command -v xwd >/dev/null || { echo "skipped: no xwd"; exit 77; }
+    [ -n "$crt_check" ] || fail "no crt_check given"
+    menu=$(menu_frames)
+    start
+    # The sharp look's pixels as the window shows them, before the CRT look.
+    look sharp sharp-before.xwd $(window_pixels sharp-before.xwd)
+    # F10 to the CRT look, named in the title; the window is made anew for OpenGL.
+    for scaling in smooth "whole multiples"; do
+      press F10
+      sleep 0.2
+      title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
+    done
+    press F10
+    new_window
+    title | grep -q "scaling: CRT" || fail "F10 to the CRT look: title '$(title)'"
+    # F12 writes the look as shown; held to its formula at two sizes, its lines in the rows.
+    for size in "960 720" "1440 1080"; do
+      xdotool windowsize --sync "$window" $size
+      sleep 1
+      before=$(frames)
+      picture=$(snap)
+      after=$(frames)
+      [ "$(png_size "$picture")" = "$size" ] || fail "F12 at $size gave $(png_size "$picture")"
+      look crt "$picture" $before $after
+    done
+    # Too small for the lines: said, and the sharp look shown.
+    xdotool windowsize --sync "$window" 720 540
+    sleep 1
+    title | grep -q "CRT needs 600 pixels of height; sharp" || fail "too small: title '$(title)'"
+    before=$(frames)
+    picture=$(snap)
+    look sharp "$picture" $before $(frames)
+    # Back to the sharp look at the first size: the same pixels as before the CRT look.
+    xdotool windowsize --sync "$window" 960 720
+    sleep 1
+    press F10
+    new_window
+    title | grep -q "scaling: sharp" || fail "F10 from the CRT look: title '$(title)'"
+    [ "$(size)" = "960 720" ] || fail "the sharp window is $(size)"
+    look sharp sharp-after.xwd $(window_pixels sharp-after.xwd)
+    finish
+    ;;
+  crt-refused)
+    # No OpenGL on this display: the CRT look is refused with a message, the window goes on
+    # as it was, and F10 passes the look by after that.
+    start
+    for scaling in smooth "whole multiples"; do press F10; sleep 0.2; done
+    first=$window
+    press F10
+    sleep 0.5
+    title | grep -q "no CRT look: " || fail "the refusal is not in the title: '$(title)'"
+    grep -q "kovapply: no CRT look: " err.txt || fail "the refusal is not said"
+    [ "$(xdotool search --name '^kovapply')" = "$first" ] || fail "the window did not stay"
+    [ "$(png_size "$(snap)")" = "960 720" ] || fail "F12 after the refusal"
+    press F10
+    sleep 0.2
+    title | grep -q "scaling: sharp" || fail "F10 after the refusal: title '$(title)'"
+    finish
+    # Asked for at the start: said, and the window opens with the sharp look.
+    start --scaling crt
+    grep -q "kovapply: no CRT look: " err.txt || fail "the refusal at the start is not said"
+    press F10
+    sleep 0.2
+    title | grep -q "scaling: smooth" || fail "F10 after the refusal at the start: title '$(title)'"
     finish
     ;;
   *)

@@ -50,6 +50,10 @@ TEST(Options, BadOptionsSayWhy) {
       {{"kovapply", "--window", "--keys", "Enter"}, "--keys cannot go with --window: it needs --headless"},
       {{"kovapply", "--wav", "a.wav"}, "--wav needs --headless"},
       {{"kovapply", "--telnet", "--window"}, "--telnet runs in the terminal front end, not with --window"},
+      {{"kovapply", "--scaling", "CRT"}, "--scaling needs sharp, smooth, whole or crt, not 'CRT'"},
+      {{"kovapply", "--headless", "--scaling=crt"}, "--scaling is for the window; it cannot go with --headless"},
+      {{"kovapply", "--scaling=sharp", "--terminal"}, "--scaling is for the window; it cannot go with --terminal"},
+      {{"kovapply", "--scaling=smooth", "--telnet"}, "--scaling is for the window; it cannot go with --telnet"},
       {{"kovapply", "--headless", "--baud=300"}, "--baud runs in the terminal front end, not with --headless"},
   };
   for (const auto& [argv, message] : cases) {
@@ -77,6 +81,19 @@ TEST(Options, ACallRunsInTheTerminal) {
 }
 
 // A time is minutes, or seconds, minutes or hours with a unit; anything else is refused.
+// Each look by its command-line name, with the window or no front end given.
+TEST(Options, TheWindowsLookAtTheStart) {
+  for (const char* name : {"sharp", "smooth", "whole", "crt"}) {
+    const char* argv[] = {"kovapply", "--scaling", name, "--window"};
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::ParseCommandLine(4, argv, options, error)) << name << ": " << error;
+    EXPECT_EQ(options.scaling, name);
+    ASSERT_TRUE(host::ParseCommandLine(3, argv, options, error)) << name << ": " << error;
+    EXPECT_EQ(options.scaling, name);
+  }
+}
+
 TEST(Options, TimesOfACall) {
   const std::pair<const char*, int64_t> good[] = {{"45", 2700}, {"90s", 90}, {"10m", 600}, {"2h", 7200}, {"0", 0}};
   for (const auto& [text, seconds] : good) {
