@@ -27,6 +27,7 @@ class PageFrontEnd : public host::FrontEnd {
   // The page has width x height device pixels for the canvas (PageScreen::Place).
   // Returns the canvas's size.
   host::Placement Place(int width, int height, host::Scaling scaling) { return screen_.Place(width, height, scaling); }
+  bool sends_frame() const { return screen_.sends_frame(); }
   // The canvas was made anew (a new size): the screen is drawn on it at once.
   void Redraw() {
     if (screen_.shown_any()) screen_.Update();

@@ -61,14 +61,27 @@ EMSCRIPTEN_KEEPALIVE void kov_start_audio(int rate_hz) {
 }
 
 // The room for the canvas in device pixels; scaling 0 sharp, 1 smooth (both at 4:3), 2
-// whole multiples with square dots. Returns the canvas's size, width << 16 | height.
+// whole multiples with square dots, 3 the CRT look (which the page draws with WebGL 2).
+// Returns the canvas's size, width << 16 | height.
 EMSCRIPTEN_KEEPALIVE int kov_place(int width, int height, int scaling) {
-  placement = {width, height, static_cast<host::Scaling>(std::clamp(scaling, 0, 2))};
+  placement = {width, height, static_cast<host::Scaling>(std::clamp(scaling, 0, host::kScalingCount - 1))};
   host::Scaling scaling_used = placement.scaling;
   const host::Placement canvas = front_end ? front_end->Place(placement.width, placement.height, placement.scaling)
                                            : web::PageScreen::CanvasFor(width, height, scaling_used);
   return canvas.width << 16 | canvas.height;
 }
+
+// 1 when the canvas kov_place gave is the CRT look's: the areas drawn are the 720 x 400
+// frame's; 0 when it is the scaler's (for the CRT look too where its lines do not fit:
+// kov_crt_minimum_height).
+EMSCRIPTEN_KEEPALIVE int kov_sends_frame() {
+  if (front_end) return front_end->sends_frame() ? 1 : 0;
+  host::Scaling scaling = placement.scaling;
+  web::PageScreen::CanvasFor(placement.width, placement.height, scaling);
+  return scaling == host::Scaling::kCrt ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int kov_crt_minimum_height() { return host::kCrtMinimumHeight; }
 
 // The canvas was made anew at the size kov_place gave: everything is drawn on it now.
 EMSCRIPTEN_KEEPALIVE void kov_redraw() {

@@ -31,9 +31,12 @@
   compiled.catch(() => {});
 
   let run = null;            // the program now running (one instance of the module)
-  // As the window's: 'sharp' (crisp dots at 4:3), 'smooth' (bilinear at 4:3), or 'whole
-  // multiples' of 720 x 400 with square dots.
-  const scalings = ['sharp', 'smooth', 'whole multiples'];
+  // As the window's: 'sharp' (crisp dots at 4:3), 'smooth' (bilinear at 4:3), 'whole
+  // multiples' of 720 x 400 with square dots, or the 'CRT' look (WebGL 2, crt.js).
+  const scalings = ['sharp', 'smooth', 'whole multiples', 'CRT'];
+  const crt = window.kovCrt;
+  let crtRefused = false;
+  crt.onRestored = () => { if (run && run.module) place(run.module); };
   let scaling = 0;
   let audio = null;          // {context, node, gain, ...} once the first key or click came
   let muted = false;
@@ -153,6 +156,10 @@
     const size = m._kov_place(room.width, room.height, scaling);
     const width = size >>> 16, height = size & 0xFFFF;
     const ratio = window.devicePixelRatio || 1;
+    if (crt.place(m, scalings[scaling] === 'CRT', width, height, ratio, say)) {
+      m._kov_redraw();
+      return;
+    }
     if (target.width !== width || target.height !== height) {
       target.width = width;
       target.height = height;
@@ -163,8 +170,9 @@
   }
 
   function draw(heap8, rgba, heap32, rects, count) {
+    if (crt.shown) crt.draw(heap8, rgba, heap32, rects, count);
     let offset = rgba;
-    for (let i = 0; i < count; i++) {
+    for (let i = 0; !crt.shown && i < count; i++) {
       const x = heap32[rects + i * 4], y = heap32[rects + i * 4 + 1];
       const w = heap32[rects + i * 4 + 2], h = heap32[rects + i * 4 + 3];
       screen.putImageData(new ImageData(new Uint8ClampedArray(heap8.buffer, offset, w * h * 4), w, h), x, y);
@@ -204,6 +212,7 @@
 
   // The screen as the applicant sees it: the canvas's pixels, at the size it is shown.
   function shownScreen() {
+    if (crt.shown) return crt.png();  // the CRT look as shown
     if (target.convertToBlob) return target.convertToBlob({ type: 'image/png' });
     return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
   }
@@ -732,7 +741,17 @@
     else document.documentElement.requestFullscreen().catch((error) => say('No full screen: ' + reason(error)));
   });
   button('scaling', () => {
-    scaling = (scaling + 1) % scalings.length;
+    let next = (scaling + 1) % scalings.length;
+    // Without WebGL 2 the CRT look is refused and the look stays; after that it is passed by.
+    if (scalings[next] === 'CRT' && !crt.available()) {
+      if (!crtRefused) {
+        crtRefused = true;
+        say('No CRT look: ' + crt.why() + '.');
+        return;
+      }
+      next = 0;
+    }
+    scaling = next;
     $('scaling').textContent = 'Scaling: ' + scalings[scaling];
     if (run && run.module) place(run.module);
   });
