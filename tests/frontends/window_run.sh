@@ -201,10 +201,14 @@ case "$case_name" in
       sleep 0.5
       [ "$(size)" = "960 720" ] || fail "$way again: $(size)"
     done
-    # F10: the scalings in turn, said in the title.
-    for scaling in smooth "whole multiples" sharp; do
+    # F10: the scalings in turn, said in the title (to and from the CRT look, a window made
+    # anew for it).
+    for scaling in smooth "whole multiples" CRT sharp; do
       press F10
-      sleep 0.2
+      case $scaling in
+        CRT | sharp) new_window ;;
+        *) sleep 0.2 ;;
+      esac
       title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
     done
     sleep 4.5
