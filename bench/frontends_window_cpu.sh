@@ -2,7 +2,7 @@
 # CPU share of the window front end idling on the main menu, over 30 s, under Xvfb.
 # Usage: bench/frontends_window_cpu.sh BUILD_DIR [KEY...]   (a release build; xvfb-run
 # installed). Keys given are pressed with xdotool before the measuring starts: F10 once
-# measures the smooth scaling, the default being sharp.
+# measures the smooth scaling, the default being sharp; three times, the CRT look.
 set -euo pipefail
 build=$(cd "${1:-build/bench}" && pwd)
 bench_dir=$(cd "$(dirname "$0")" && pwd)

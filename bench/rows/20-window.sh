@@ -39,6 +39,12 @@ if have xvfb-run xdotool bc; then
   row "CPU share, idle menu in the window (Xvfb, 30 s, the tune ticking silently with no audio device)" \
     "1 % of one core or less (with the music off)" "sharp scaling $(num "$sharp" 2) %, smooth $(num "$smooth" 2) %" \
     "$(below "$sharp" 1.0001)"
+  # The CRT look after the rest, on its own: here the GPU is Mesa's llvmpipe, threads of
+  # the process that would disturb the shares beside it.
+  crt=$("$bench_root/frontends_window_cpu.sh" "$bench_build" F10 F10 F10 2>> "$bench_log" |
+    grep -oE '[0-9]*\.?[0-9]+ %' | tail -1 | cut -d' ' -f1)
+  row "CPU share, idle menu in the window in the CRT look (960 x 720), drawn by Mesa's software OpenGL (llvmpipe) in the process: a GPU's work, done by the CPU here" \
+    "" "$(num "$crt" 1) % of one core" ""
 else
   missing_row "CPU share, idle menu in the window" "1 % of one core or less" "no $missing_tool"
 fi

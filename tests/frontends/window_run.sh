@@ -201,14 +201,10 @@ case "$case_name" in
       sleep 0.5
       [ "$(size)" = "960 720" ] || fail "$way again: $(size)"
     done
-    # F10: the scalings in turn, said in the title (to and from the CRT look, a window made
-    # anew for it).
-    for scaling in smooth "whole multiples" CRT sharp; do
+    # F10: the scalings in turn, said in the title (on to the CRT look and back: the crt case).
+    for scaling in smooth "whole multiples"; do
       press F10
-      case $scaling in
-        CRT | sharp) new_window ;;
-        *) sleep 0.2 ;;
-      esac
+      sleep 0.2
       title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
     done
     sleep 4.5
