@@ -24,8 +24,8 @@ out vec4 colour;
 const vec2 kDots = vec2(720.0, 400.0);
 const float kGammaIn = 2.4;                  // the tube's light for the DAC's level
 const float kGammaOut = 2.2;                 // the screen it is shown on
-const float kSpotDark = 0.30;                // the spot's sigma in dot widths, a dark gun
-const float kSpotBright = 0.14;              // and how much a gun at full grows it
+const float kSpotDark = 0.30;                // the spot's sigma in dot widths, a dark dot
+const float kSpotBright = 0.14;              // and how much a dot's brightest gun grows it
 const float kLineInDots = 1.35;              // a line's height in dot widths at 4:3
 const float kGain = 1.3;                     // the brightness knob
 const float kMaskDepth = 0.5;                // a stripe's dimming of the other two colours
@@ -35,15 +35,17 @@ const float kGlow = 0.015;                   // light scattered in the faceplate
 vec3 Linear(vec3 c) { return pow(c, vec3(kGammaIn)); }
 
 // erf after Abramowitz and Stegun 7.1.26 (error under 1.5e-7).
-vec3 Erf(vec3 x) {
-  vec3 a = abs(x);
-  vec3 t = 1.0 / (1.0 + 0.3275911 * a);
-  vec3 poly = t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
+float Erf(float x) {
+  float a = abs(x);
+  float t = 1.0 / (1.0 + 0.3275911 * a);
+  float poly = t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
   return sign(x) * (1.0 - poly * exp(-a * a));
 }
 
 // The normal distribution's share below z.
-vec3 Below(vec3 z) { return 0.5 + 0.5 * Erf(z * 0.70710678); }
+float Below(float z) { return 0.5 + 0.5 * Erf(z * 0.70710678); }
+
+float Brightest(vec3 c) { return max(c.r, max(c.g, c.b)); }
 
 // The gun levels of one dot in light; black off the picture.
 vec3 Dot(int x, int y) {
@@ -65,18 +67,18 @@ void main() {
   for (int dy = -1; dy <= 1; ++dy) {
     int i = line + dy;
     // The beam along line i at u: each dot a box of its levels, blurred by a spot as
-    // wide as its own levels make it.
+    // wide as its brightest gun makes it.
     vec3 beam = vec3(0.0);
     for (int dx = -1; dx <= 1; ++dx) {
       int j = dot + dx;
       vec3 c = Dot(j, i);
-      vec3 s = kSpotDark + kSpotBright * c;
+      float s = kSpotDark + kSpotBright * Brightest(c);
       beam += c * (Below((u - float(j)) / s) - Below((u - float(j) - 1.0) / s));
     }
     // Across the line the same spot, in line heights, averaged over the pixel's height.
-    vec3 s = (kSpotDark + kSpotBright * beam) / kLineInDots;
+    float s = (kSpotDark + kSpotBright * Brightest(beam)) / kLineInDots;
     float centre = float(i) + 0.5;
-    vec3 cover = s * 2.5066283 * (Below((v1 - centre) / s) - Below((v0 - centre) / s)) / (v1 - v0);
+    float cover = s * 2.5066283 * (Below((v1 - centre) / s) - Below((v0 - centre) / s)) / (v1 - v0);
     light += beam * cover;
   }
 

@@ -1,6 +1,7 @@
 #include "host/window/crt_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/window/crt_shader.h"
 
@@ -126,6 +127,9 @@ std::unique_ptr<CrtScreen> CrtScreen::Open(SDL_Window* window, std::string& erro
   }
   SDL_GL_SetSwapInterval(0);  // frames are paced by the emulated clock, not the monitor
   if (!screen->gl_.Load(error) || !screen->Build(es, error)) return nullptr;
+  const char* renderer = reinterpret_cast<const char*>(screen->gl_.GetString(GL_RENDERER));
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (renderer && std::strstr(renderer, software)) screen->software_ = software;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
   screen->Configure(width, height);

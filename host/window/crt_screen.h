@@ -30,6 +30,9 @@ class CrtScreen {
   // the next Update must bring the whole frame.
   void Configure(int width, int height);
   bool lines_fit() const { return lines_fit_; }
+  // The renderer's name where it is OpenGL in software (Mesa's llvmpipe or softpipe), which
+  // draws the look with the CPU; else empty.
+  const std::string& software() const { return software_; }
   // The frame's areas that changed (ImageArea{}: all of it) taken into the texture.
   void Update(const Pixels& frame, const ImageAreas& areas);
   // The whole window drawn and shown.
@@ -50,6 +53,7 @@ class CrtScreen {
   int width_ = 0, height_ = 0;  // the drawable's
   Placement placement_;
   bool lines_fit_ = true;
+  std::string software_;
   Scaler sharp_;  // the sharp look where the lines do not fit, into sharp_pixels_
   std::vector<uint32_t> sharp_pixels_;
 };

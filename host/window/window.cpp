@@ -226,7 +226,7 @@ class Window final : public FrontEnd {
     std::string error;
     if (Become(true, error)) return true;
     crt_refused_ = true;
-    std::fprintf(stderr, "kovapply: no CRT look: %s\n", error.c_str());
+    Say("no CRT look: " + error);
     NoteInTitle("no CRT look: " + error);
     return false;
   }
@@ -240,7 +240,9 @@ class Window final : public FrontEnd {
     crt_->Configure(width, height);
     needs_redraw_ = true;
     if (!entering && crt_->lines_fit() == fitted) return;
-    if (crt_->lines_fit()) NoteInTitle("scaling: CRT");
+    if (crt_->lines_fit() && !crt_->software().empty())
+      NoteInTitle("scaling: CRT, drawn by the CPU (" + crt_->software() + ", OpenGL in software)");
+    else if (crt_->lines_fit()) NoteInTitle("scaling: CRT");
     else NoteInTitle("scaling: CRT needs " + std::to_string(kCrtMinimumHeight) + " pixels of height; sharp till then");
   }
 
@@ -403,7 +405,7 @@ class Window final : public FrontEnd {
     if (crt_) {
       std::string error;
       if (!Become(false, error)) {
-        std::fprintf(stderr, "kovapply: the CRT look stays: %s\n", error.c_str());
+        Say("the CRT look stays: " + error);
         return;
       }
     }

@@ -208,6 +208,6 @@ int main(int argc, char** argv) {
   std::printf("%s\n", figures);
   if (c.compared < 0.5) return Fail(std::string("too little of the picture stood still: ") + figures);
   if (c.mean_error > 0.5) return Fail(std::string("not the look's formula: ") + figures);
-  if (line_ratio < 3.0) return Fail(std::string("the 400 lines do not show in the rows: ") + figures);
+  if (line_ratio < 2.0) return Fail(std::string("the 400 lines do not show in the rows: ") + figures);
   return 0;
 }

@@ -85,24 +85,27 @@ std::vector<uint32_t> CrtReference(const std::vector<uint32_t>& pixels, int widt
     for (int x = 0; x < width; ++x) {
       const double u = (x + 0.5) * kDotsAcross / width;
       const int dot = static_cast<int>(std::floor(u));
+      double light[3] = {};
+      for (int i = line - 1; i <= line + 1; ++i) {
+        double beam[3] = {};
+        for (int j = dot - 1; j <= dot + 1; ++j) {
+          double level[3];
+          for (int c = 0; c < 3; ++c) level[c] = std::pow(Level(pixels, j, i, c), kGammaIn);
+          const double s = kSpotDark + kSpotBright * std::max({level[0], level[1], level[2]});
+          const double share = Below((u - j) / s) - Below((u - j - 1) / s);
+          for (int c = 0; c < 3; ++c) beam[c] += level[c] * share;
+        }
+        const double s = (kSpotDark + kSpotBright * std::max({beam[0], beam[1], beam[2]})) / kLineInDots;
+        const double centre = i + 0.5;
+        const double cover = s * 2.5066283 * (Below((v1 - centre) / s) - Below((v0 - centre) / s)) / (v1 - v0);
+        for (int c = 0; c < 3; ++c) light[c] += beam[c] * cover;
+      }
       uint32_t result = 0xFF000000u;
       for (int c = 0; c < 3; ++c) {
-        double light = 0;
-        for (int i = line - 1; i <= line + 1; ++i) {
-          double beam = 0;
-          for (int j = dot - 1; j <= dot + 1; ++j) {
-            const double level = std::pow(Level(pixels, j, i, c), kGammaIn);
-            const double s = kSpotDark + kSpotBright * level;
-            beam += level * (Below((u - j) / s) - Below((u - j - 1) / s));
-          }
-          const double s = (kSpotDark + kSpotBright * beam) / kLineInDots;
-          const double centre = i + 0.5;
-          light += beam * s * 2.5066283 * (Below((v1 - centre) / s) - Below((v0 - centre) / s)) / (v1 - v0);
-        }
         const double mask = x % 3 == c ? 1.0 : 1.0 - depth;
-        light *= kGain * mask / (1.0 - 2.0 * depth / 3.0);
-        light += kGlow * std::pow(haze.Sample(u, v, c), kGammaIn);
-        const double level = std::pow(std::clamp(light, 0.0, 1.0), 1.0 / kGammaOut);
+        double lit = light[c] * kGain * mask / (1.0 - 2.0 * depth / 3.0);
+        lit += kGlow * std::pow(haze.Sample(u, v, c), kGammaIn);
+        const double level = std::pow(std::clamp(lit, 0.0, 1.0), 1.0 / kGammaOut);
         result |= static_cast<uint32_t>(std::lround(level * 255.0)) << (16 - 8 * c);
       }
       out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = result;
