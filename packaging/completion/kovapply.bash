@@ -1,4 +1,5 @@
-# bash completion for kovapply: its host options, the OPL emulators after --opl, files and
+# bash completion for kovapply: its host options, the OPL emulators after --opl, the
+# window's looks after --scaling, files and
 # folders where an option asks for one, and the tokens of a key script after --keys
 # (key names, wait:, hold:KEY:, the dumps' files), inside quotes too. Plain bash: it needs
 # nothing of the bash-completion package, which loads it from its completions folder.
@@ -9,6 +10,7 @@ _kovapply_files="--keys-file --wav --dump-text --dump-attrs --screenshot --door"
 _kovapply_folders="--inbox"
 _kovapply_numbers="--max-frames --time-limit --idle-limit --baud"
 _kovapply_emulators="nuked woody ken satoh"
+_kovapply_looks="sharp smooth whole crt"
 _kovapply_key_names="Enter Esc Up Down Left Right PgUp PgDn Home End Ins Del Backspace Tab Space
   F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Shift Ctrl Alt KeypadUp KeypadDown Ctrl-Break
   Ctrl-A Ctrl-B Ctrl-C Ctrl-D Ctrl-E Ctrl-F Ctrl-G Ctrl-H Ctrl-I Ctrl-J Ctrl-K Ctrl-L Ctrl-M
@@ -57,6 +59,8 @@ _kovapply() {
     mapfile -t matches < <(compgen -d -- "$value")
   elif [[ $option == --opl ]]; then
     mapfile -t matches < <(compgen -W "$_kovapply_emulators" -- "$value")
+  elif [[ $option == --scaling ]]; then
+    mapfile -t matches < <(compgen -W "$_kovapply_looks" -- "$value")
   elif [[ $option == --keys ]]; then
     # The script so far, and its last token: each match keeps what comes before it.
     local before="" token="$value"
@@ -70,7 +74,7 @@ _kovapply() {
     matches=()
   else
     mapfile -t matches < <(compgen -W "$_kovapply_flags $_kovapply_files $_kovapply_folders
-      $_kovapply_numbers --opl --keys /#" -- "$value")
+      $_kovapply_numbers --opl --scaling --keys /#" -- "$value")
   fi
   COMPREPLY=()
   for match in "${matches[@]}"; do

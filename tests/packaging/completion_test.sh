@@ -75,6 +75,7 @@ while read -r option kind; do
     FILE) expected="$(printf 'apply.keys\ninbox')" ;;
     DIR) expected="inbox" ;;
     EMULATOR) expected="$emulators" ;;
+    NAME) expected="$(printf 'crt\nsharp\nsmooth\nwhole')" ;;  # --scaling's looks, each taken below
     N | TIME) expected="" ;;
     SCRIPT) expected="" ;;  # below
     *) fail "kovapply --help's $option takes a $kind, which neither this test nor the completion knows"
@@ -91,6 +92,11 @@ for emulator in $emulators; do
   [ $? -eq 124 ] || fail "kovapply refuses --opl $emulator, which the completion offers"
 done
 "$kovapply" --headless --opl none-such --max-frames 1 >/dev/null 2>&1 && fail "kovapply takes --opl none-such"
+# So are the window's looks.
+for look in crt sharp smooth whole; do
+  "$kovapply" --scaling "$look" --version >/dev/null 2>&1 || fail "kovapply refuses --scaling $look, which the completion offers"
+done
+"$kovapply" --scaling none-such --version >/dev/null 2>&1 && fail "kovapply takes --scaling none-such"
 
 # Its key names are the program's: each one the program takes, and the program's named keys
 # (the table in host/core/key_script.cpp) are all offered.
