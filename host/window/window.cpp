@@ -28,6 +28,7 @@
 #include "host/window/window.h"
 
 #include "host/window/audio_output.h"
+#include "host/window/lost_window.h"
 #include "host/core/end_signals.h"
 #include "host/core/front_end.h"
 #include "host/core/key_pacer.h"
@@ -119,6 +120,7 @@ class Window final : public FrontEnd {
     if (sound_ && !audio_.Open(device::Now(), error))
       Say("no sound (" + error + ")");
     std::signal(SIGHUP, OnHangUp);
+    WatchForLostWindow();
     pacer_.Start(device::Now());
     return true;
   }
@@ -167,7 +169,9 @@ class Window final : public FrontEnd {
     crt_.reset();
     if (canvas_) SDL_FreeSurface(canvas_);
     canvas_ = nullptr;
-    if (window_) {
+    // A window the display took away is left as it is: destroying it, or closing the
+    // display, would only bring the display's errors about it back after ours are gone.
+    if (window_ && !WindowWasLost()) {
       SDL_DestroyWindow(window_);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -305,6 +309,7 @@ class Window final : public FrontEnd {
   void HandleEvents() {
     // SIGHUP, and any end signal that came before SDL put in its own SIGINT/SIGTERM handlers.
     if (hung_up.exchange(false) || TakeEndSignal() != 0) end_.Request(device::FrameCount());
+    if (WindowWasLost()) end_.Request(device::FrameCount());  // as its close button
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {

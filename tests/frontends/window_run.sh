@@ -278,6 +278,17 @@ case "$case_name" in
     title | grep -q "scaling: smooth" || fail "F10 after the refusal at the start: title '$(title)'"
     finish
     ;;
+  closed-outside)
+    # The window destroyed from outside (as xdotool windowclose does it): the display's
+    # errors about it end the run as the close button does, with 255 (not 1, nor a crash).
+    start
+    xdotool windowclose "$window"
+    code=0
+    timeout 10 tail --pid="$pid" -f /dev/null || fail "the run went on after its window was gone"
+    wait "$pid" || code=$?
+    pid=
+    [ "$code" -eq 255 ] || fail "exit code $code, not 255"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
