@@ -68,6 +68,17 @@ std::string Printable(std::string_view text) {
   return name;
 }
 
+// DORINFOn.DEF is written for node n: 1-9, 0 for node 10, and A, B, ... for 11, 12, ...
+int DorinfoNode(std::string_view file_name) {
+  const std::string name = Upper(BaseName(file_name));
+  if (name.size() != 12 || name.rfind("DORINFO", 0) != 0) return 0;
+  const char mark = name[7];
+  if (mark >= '1' && mark <= '9') return mark - '0';
+  if (mark == '0') return 10;
+  if (mark >= 'A' && mark <= 'Z') return 11 + (mark - 'A');
+  return 0;
+}
+
 class Reader {
  public:
   Reader(const char* file, std::string_view text) : file_(file), lines_(Lines(text)) {}
@@ -103,8 +114,11 @@ bool ParseDoor32(std::string_view text, Dropfile& drop, std::string& error) {
   int comm = 0, emulation = 0, minutes = 0;
   if (!file.NumberAt(1, "comm type", 0, 2, comm, error)) return false;
   drop.line = comm == 0 ? CallLine::kLocal : comm == 1 ? CallLine::kSerial : CallLine::kSocket;
-  if (drop.line == CallLine::kSocket &&
-      !file.NumberAt(2, "socket handle", 0, kMaxHandleNumber, drop.socket_handle, error))
+  // Handle -1: a board that shares no sockets with its doors (they talk over standard
+  // input and output, or over a port of its own) says so.
+  if (drop.line == CallLine::kSocket && file.Line(2) == "-1") drop.line = CallLine::kStandardIo;
+  else if (drop.line == CallLine::kSocket &&
+           !file.NumberAt(2, "socket handle", 0, kMaxHandleNumber, drop.socket_handle, error))
     return false;
   drop.real_name = Printable(file.Line(6));
   drop.handle = Printable(file.Line(7));
@@ -146,21 +160,20 @@ bool ParseDoorSys(std::string_view text, Dropfile& drop, std::string& error) {
 bool ParseDorinfo(std::string_view file_name, std::string_view text, Dropfile& drop, std::string& error) {
   // 1 BBS name, 2-3 sysop's first and last name, 4 COM port (COM0 local), 5 baud, 6 0,
   // 7-8 the caller's first and last name, 9 city, 10 graphics (0 ASCII, 1 ANSI, 2 Avatar,
-  // 3 both), 11 security level, 12 minutes left. DORINFOn.DEF is written for node n.
+  // 3 both), 11 security level, 12 minutes left.
   const Reader file("DORINFO1.DEF", text);
   if (!file.Need(12, error)) return false;
   drop.line = Upper(file.Line(4)).rfind("COM0", 0) == 0 ? CallLine::kLocal : CallLine::kStandardIo;
+  // Boards that know one name for a user write it on both name lines.
   std::string name(file.Line(7));
-  if (!file.Line(8).empty()) name.append(" ").append(file.Line(8));
+  if (!file.Line(8).empty() && file.Line(8) != file.Line(7)) name.append(" ").append(file.Line(8));
   drop.real_name = drop.handle = Printable(name);
   int graphics = 0, minutes = 0;
   if (!file.NumberAt(10, "graphics", 0, 3, graphics, error)) return false;
   drop.ascii_only = graphics == 0;
   if (!file.NumberAt(12, "minutes left", 0, kMaxMinutes, minutes, error)) return false;
   drop.seconds_left = minutes * 60;
-  const std::string name_upper = Upper(BaseName(file_name));
-  if (name_upper.size() == 12 && name_upper.rfind("DORINFO", 0) == 0 && name_upper[7] >= '1' && name_upper[7] <= '9')
-    drop.node = name_upper[7] - '0';
+  drop.node = DorinfoNode(file_name);
   return true;
 }
 

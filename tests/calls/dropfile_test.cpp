@@ -54,6 +54,21 @@ TEST(Dropfile, ReadsWhatACallNeeds) {
       {"DOOR.SYS", DoorSys("COM0:", "", "NG"), CallLine::kLocal, -1, "renev", "Rene Voss", 33 * 60, true, 2},
       {"DORINFO4.DEF", Dorinfo("COM1", "1", "25"), CallLine::kStandardIo, -1, "Anna Lind", "Anna Lind", 1500, false, 4},
       {"dorinfo1.def", Dorinfo("COM0", "0", "5"), CallLine::kLocal, -1, "Anna Lind", "Anna Lind", 300, true, 1},
+      // A board's own, as it writes them: no socket shared (handle -1), the name on both
+      // of DORINFO's name lines.
+      {"door32.sys", calls_tests::kBoardDoor32, CallLine::kStandardIo, -1, "ZedKool", "Rene Void", 546 * 60, false, 1},
+      {"DOOR.SYS", calls_tests::kBoardDoorSys, CallLine::kStandardIo, -1, "ZedKool", "Rene Void", 32760, false, 1},
+      {"DORINFO1.DEF", calls_tests::kBoardDorinfo, CallLine::kStandardIo, -1, "ZedKool", "ZedKool", 546 * 60, false,
+       1},
+      // Nodes past 9: DORINFO0.DEF for 10, then letters.
+      {"DORINFO0.DEF", Dorinfo("COM1", "1", "25"), CallLine::kStandardIo, -1, "Anna Lind", "Anna Lind", 1500, false,
+       10},
+      {"/bbs/DORINFOA.DEF", Dorinfo("COM1", "1", "25"), CallLine::kStandardIo, -1, "Anna Lind", "Anna Lind", 1500,
+       false, 11},
+      {"dorinfoz.def", Dorinfo("COM1", "1", "25"), CallLine::kStandardIo, -1, "Anna Lind", "Anna Lind", 1500, false,
+       36},
+      {"DORINFO_.DEF", Dorinfo("COM1", "1", "25"), CallLine::kStandardIo, -1, "Anna Lind", "Anna Lind", 1500, false,
+       0},
       // Another name: the first line tells.
       {"node3.drop", Door32("2", "9", "1", "1"), CallLine::kSocket, 9, "zed", "Zed Kool", 60, false, 3},
       {"node3.drop", DoorSys("COM2:", "60", "GR"), CallLine::kStandardIo, -1, "renev", "Rene Voss", 60, false, 2},
@@ -78,7 +93,7 @@ TEST(Dropfile, RefusesWhatCannotBeRight) {
     std::string text, message;
   } cases[] = {
       {"DOOR32.SYS", Door32("2", "7; rm -rf /", "45", "1"), "DOOR32.SYS line 2: socket handle '7; rm -rf /'"},
-      {"DOOR32.SYS", Door32("2", "-1", "45", "1"), "line 2"},
+      {"DOOR32.SYS", Door32("2", "-2", "45", "1"), "line 2"},
       {"DOOR32.SYS", Door32("2", "99999999999999999999", "45", "1"), "line 2"},
       {"DOOR32.SYS", Door32("3", "7", "45", "1"), "line 1: comm type '3'"},
       {"DOOR32.SYS", Door32("2", "7", "lots", "1"), "line 9: time left 'lots'"},

@@ -25,4 +25,18 @@ inline std::string DoorSys(const std::map<int, std::string>& given) {
   return Join(lines);
 }
 
+// What a board that talks to its doors over standard I/O or a port of its own writes: its
+// three kinds, CR LF, node 1, the caller's real name Rene Void and handle ZedKool.
+inline const std::string kBoardDoor32 =
+    Join({"2", "-1", "115200", "KovTest BBS", "1", "Rene Void", "ZedKool", "100", "546", "1", "1"});
+inline const std::string kBoardDoorSys =
+    Join({"COM1:", "115200", "8", "1", "115200", "Y", "Y", "Y", "Y", "Rene Void", "Nowhere", "000-000-0000",
+          "000-000-0000", "NOPE", "100", "12", "01/01/26", "32760", "546", "GR", "24", "N", "1,2,3,4,5,6,7", "1",
+          "12/31/99", "1", "Z", "0", "0", "0", "999999", "01/01/26", "/bbs/doors", "C:\\", "Kov Sysop", "ZedKool",
+          "00:05", "Y", "Y", "Y", "14", "999999", "01/01/26", "00:05", "00:05", "0", "0", "0", "0", "none", "0",
+          "0"});
+// The user's one name on both name lines.
+inline const std::string kBoardDorinfo = Join({"KovTest BBS", "Kov", "Sysop", "COM1", "115200 BAUD,N,8,1", "0",
+                                               "ZedKool", "ZedKool", "Nowhere", "1", "100", "546", "-1"});
+
 }  // namespace calls_tests
