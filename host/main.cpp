@@ -50,21 +50,22 @@ void MakeAbsolute(std::string& path) {
 void WriteEndDumps() { host::WriteEndDumps(options); }
 
 // The terminal front end on its line: a caller not at a terminal here (telnet, a door's
-// socket, or a board's pipes), else this machine's terminal.
+// socket, the board's connection, or a board's pipes), else this machine's terminal (a
+// door's caller on the board's pseudo-terminal too).
 std::unique_ptr<host::FrontEnd> MakeTerminal(const host::HostOptions& options) {
   std::unique_ptr<host::TerminalLine> line;
   if (options.telnet || options.caller_fd >= 0 || (!options.door_path.empty() && !isatty(STDIN_FILENO))) {
     const int in = options.caller_fd >= 0 ? options.caller_fd : STDIN_FILENO;
     const int out = options.caller_fd >= 0 ? options.caller_fd : STDOUT_FILENO;
-    line = std::make_unique<host::CallerLine>(in, out, options.telnet, options.cp437_output, options.baud);
+    // The protocol is negotiated only when asked: a board has done it on its sockets.
+    const auto protocol = options.telnet ? host::CallerProtocol::kTelnet : host::CallerProtocol::kAsTheBoardSpeaks;
+    line = std::make_unique<host::CallerLine>(in, out, protocol, options.cp437_output, options.baud);
   } else {
     // The log of kept applications (an SSH ForceCommand's caller, a door at the board's
     // console) must not land on the screen the program draws: where standard error is
     // this terminal, it goes to syslog.
     if (host::KeepsApplications(options)) host::KeepLogFromCaller(STDOUT_FILENO);
-    // A door's caller on the board's pseudo-terminal is a BBS client far away.
-    const bool door_caller = !options.door_path.empty() && options.cp437_output;
-    line = std::make_unique<host::LocalLine>(STDIN_FILENO, STDOUT_FILENO, options.cp437_output, door_caller,
+    line = std::make_unique<host::LocalLine>(STDIN_FILENO, STDOUT_FILENO, options.cp437_output, options.door_caller,
                                              options.baud);
   }
   return host::MakeTerminal(options, std::move(line), host::MakeAudioOutput());
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
     std::fputs(host::VersionText().c_str(), stdout);
     return 0;
   }
+  // The board's log from the start, so that a refusal is in it too.
+  if (!options.log_path.empty() && !host::OpenCallLogFile(options.log_path, error)) {
+    host::Say(error);
+    return 2;
+  }
   host::KeyScript script;
   if (options.has_key_script) {
     if (!options.key_script_path.empty() && !ReadKeyScriptFile(options.key_script_path, options.key_script, error)) {
@@ -178,8 +184,10 @@ int main(int argc, char** argv) {
   };
   host::Dropfile dropfile;
   if (host::IsCall(options)) host::KeepLogFromCaller(STDOUT_FILENO);
+  if (!options.connect_address.empty() && !host::ConnectToBoard(options, error)) fail(error);
   if (!options.door_path.empty() && !host::PrepareDoor(options, dropfile, error)) fail(error);
   if (options.caller_fd >= 0) host::KeepLogFromCaller(options.caller_fd);
+  if (options.node > 0) dropfile.node = static_cast<int>(options.node);
   if (host::KeepsApplications(options)) {
     for (std::string* path : {&options.dump_text_path, &options.dump_attributes_path, &options.screenshot_path,
                               &options.wav_path})

@@ -17,14 +17,20 @@ namespace host {
 namespace {
 
 constexpr size_t kReadSize = 4096;
+// What one Read takes at most: a caller who sends more than a person types (a flood) is
+// read on at the next wait, so the bytes waiting to be decoded stay few whatever comes,
+// and the key pacer drops the keys past its bound, whole.
+constexpr size_t kMostBytesARead = 4 * kReadSize;
+// Keys typed while the first screen waits for the negotiation's answers, kept for it.
+constexpr size_t kMostEarlyKeys = kReadSize;
 
 // The line the program's standard output goes to (one call a process).
 CallerLine* standard_output_line = nullptr;
 
 }  // namespace
 
-CallerLine::CallerLine(int in_fd, int out_fd, bool telnet, bool cp437, int64_t baud)
-    : in_fd_(in_fd), out_fd_(out_fd), telnet_(telnet), cp437_(cp437), baud_(baud) {}
+CallerLine::CallerLine(int in_fd, int out_fd, CallerProtocol protocol, bool cp437, int64_t baud)
+    : in_fd_(in_fd), out_fd_(out_fd), protocol_(protocol), cp437_(cp437), baud_(baud) {}
 
 CallerLine::~CallerLine() {
   if (standard_output_line != this) return;
@@ -34,7 +40,9 @@ CallerLine::~CallerLine() {
 
 bool CallerLine::Open(std::string&) {
   output_.Open(out_fd_, baud_);
-  if (telnet_) {
+  telnet_ = protocol_ == CallerProtocol::kTelnet || output_.socket();
+  if (telnet_ && protocol_ != CallerProtocol::kTelnet) session_.StartPassive();
+  if (protocol_ == CallerProtocol::kTelnet) {
     replies_.clear();
     session_.Start(replies_);
     output_.Write(replies_);
@@ -44,7 +52,11 @@ bool CallerLine::Open(std::string&) {
       if (left <= 0) break;
       // While our side still waits to go out (a paced line), wake to send it.
       const int wait = output_.waiting() > 0 ? std::min<int>(static_cast<int>(left), 5) : static_cast<int>(left);
-      if (WaitForInput(wait)) Read(early_keys_);
+      if (WaitForInput(wait)) {
+        std::string keys;
+        Read(keys);
+        if (early_keys_.size() + keys.size() <= kMostEarlyKeys) early_keys_ += keys;
+      }
       output_.Flush();
     }
   }
@@ -52,7 +64,7 @@ bool CallerLine::Open(std::string&) {
   // page 437) gets the 16 colours, whatever its type says; this machine's TERM says
   // nothing about the caller's terminal.
   std::string type = session_.terminal_type();
-  far_.cp437 = cp437_ || (telnet_ && CharsetForTerminalType(type) == CallerCharset::kCp437);
+  far_.cp437 = cp437_ || (protocol_ == CallerProtocol::kTelnet && CharsetForTerminalType(type) == CallerCharset::kCp437);
   if (!far_.cp437) {
     for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool direct = type.find("direct") != std::string::npos || type.find("truecolor") != std::string::npos;
@@ -119,7 +131,7 @@ void CallerLine::Read(std::string& keys) {
   }
   // While the caller reads nothing, nothing more is taken from him either: answers to
   // a flood of negotiation would pile up.
-  while (!input_closed_ && output_.waiting() < LineOutput::kMaxWaiting / 2) {
+  for (size_t taken = 0; taken < kMostBytesARead && !input_closed_ && output_.waiting() < LineOutput::kMaxWaiting / 2;) {
     struct pollfd input = {in_fd_, POLLIN, 0};
     if (poll(&input, 1, 0) <= 0) return;
     char buffer[kReadSize];
@@ -129,6 +141,7 @@ void CallerLine::Read(std::string& keys) {
       input_closed_ = true;
       return;
     }
+    taken += static_cast<size_t>(n);
     const std::string_view bytes(buffer, static_cast<size_t>(n));
     if (!telnet_) {
       AppendRaw(bytes, keys);

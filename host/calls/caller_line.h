@@ -18,6 +18,15 @@
 
 namespace host {
 
+// What is spoken on the connection besides the caller's data.
+enum class CallerProtocol {
+  kTelnet,  // telnet, negotiated by us (--telnet)
+  // As a board hands a caller over: on a socket, telnet the board has negotiated already
+  // (nothing is said, but commands are still taken out of what arrives); on pipes, the
+  // caller's data alone.
+  kAsTheBoardSpeaks,
+};
+
 class CallerLine final : public TerminalLine {
  public:
   // How long the first screen waits for the caller's window size and terminal type.
@@ -25,7 +34,7 @@ class CallerLine final : public TerminalLine {
 
   // cp437: the caller's client takes code page 437 whatever its type (a door's caller);
   // baud 0 for no pacing.
-  CallerLine(int in_fd, int out_fd, bool telnet, bool cp437, int64_t baud);
+  CallerLine(int in_fd, int out_fd, CallerProtocol protocol, bool cp437, int64_t baud);
   ~CallerLine() override;
 
   // Telnet: says what we want and reads the answers until the caller has told its size
@@ -58,7 +67,8 @@ class CallerLine final : public TerminalLine {
   static void WriteStandardOutput(const char* text);
 
   int in_fd_ = -1, out_fd_ = -1;
-  bool telnet_ = false;
+  CallerProtocol protocol_;
+  bool telnet_ = false;  // telnet on the connection, negotiated by us or by the board
   bool cp437_ = false;
   int64_t baud_ = 0;
   bool after_cr_ = false;  // without telnet: the last byte was a CR

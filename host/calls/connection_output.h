@@ -14,6 +14,7 @@ class ConnectionOutput final : public LineOutput {
  public:
   // fd: the caller's side (a socket, a pipe, a terminal); baud 0 for no pacing.
   void Open(int fd, int64_t baud);
+  bool socket() const { return kind_ == Kind::kSocket; }
 
  private:
   enum class Kind { kSocket, kPipe, kOther };

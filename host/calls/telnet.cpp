@@ -145,6 +145,7 @@ void TelnetSession::IacByte(uint8_t byte, std::string& data) {
 }
 
 void TelnetSession::Command(uint8_t verb, uint8_t option, std::string& replies) {
+  if (passive_) return;  // the board's negotiation, not ours
   switch (verb) {
     case kWill:  // the caller will, or offers to
       switch (him_[option]) {
@@ -205,7 +206,7 @@ void TelnetSession::Subnegotiation() {
   if (sub_.empty()) return;
   const uint8_t option = static_cast<uint8_t>(sub_[0]);
   const std::string_view body = std::string_view(sub_).substr(1);
-  if (option == kWindowSize && him_[kWindowSize] == State::kYes && body.size() == 4) {
+  if (option == kWindowSize && (passive_ || him_[kWindowSize] == State::kYes) && body.size() == 4) {
     const auto word = [&](size_t at) {
       return static_cast<uint8_t>(body[at]) << 8 | static_cast<uint8_t>(body[at + 1]);
     };

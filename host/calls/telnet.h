@@ -54,6 +54,11 @@ class TelnetSession {
   // What we say first: WILL ECHO, WILL SUPPRESS-GO-AHEAD, WILL BINARY, DO BINARY,
   // DO NAWS, DO TERMINAL-TYPE.
   void Start(std::string& replies);
+  // Instead of Start, on a connection whose board has negotiated already (a door's
+  // socket): nothing is said or answered, commands and subnegotiations are still taken
+  // out of the data, a window size the client reports is taken all the same, and the
+  // data goes out as in binary mode (FFh doubled, CR as it is).
+  void StartPassive() { passive_ = true; }
   // Takes bytes from the caller: the caller's data is appended to data, anything we
   // must answer to replies. Any bytes at all, cut anywhere.
   void Receive(std::string_view bytes, std::string& data, std::string& replies);
@@ -71,7 +76,7 @@ class TelnetSession {
   int rows() const { return rows_; }
   // Counts the window size reports, so a front end sees a change.
   int size_reports() const { return size_reports_; }
-  bool binary_out() const { return Enabled(us_[telnet::kBinary]); }
+  bool binary_out() const { return passive_ || Enabled(us_[telnet::kBinary]); }
 
  private:
   // RFC 1143's option states, without the queue (we never change our mind).
@@ -95,6 +100,7 @@ class TelnetSession {
   std::string terminal_type_;
   int columns_ = 0, rows_ = 0;
   int size_reports_ = 0;
+  bool passive_ = false;
 };
 
 }  // namespace host

@@ -52,6 +52,10 @@ constexpr OptionRow kRows[] = {
      .goes_with = kTerminal, .flag = &O::cp437_output},
     {.name = "--no-blink", .group = kSoundAndTerminal, .help = "terminal: show blinking text steady",
      .goes_with = kTerminal, .flag = &O::no_blink},
+    {.name = "--colours", .value = kColours, .value_name = "N", .group = kSoundAndTerminal,
+     .help = "terminal: draw in N colours, 16, 256 or 24bit, whatever the\n"
+             "terminal says (a door's caller: 16 unless given)",
+     .goes_with = kTerminal, .number = &O::colours},
     {.name = "--no-sound", .group = kSoundAndTerminal,
      .help = "open no sound device (the level meters move all the same)", .flag = &O::no_sound},
     // Calls
@@ -60,6 +64,15 @@ constexpr OptionRow kRows[] = {
     {.name = "--door", .value = kFileName, .value_name = "FILE", .needs = "the dropfile", .group = kCalls,
      .help = "a door: the call as DOOR32.SYS, DOOR.SYS or DORINFO1.DEF says",
      .goes_with = kTerminalChosen, .text = &O::door_path},
+    {.name = "--connect", .value = kAddress, .value_name = "HOST:PORT", .group = kCalls,
+     .help = "the caller is on a connection to HOST:PORT, a numeric address\n"
+             "or localhost (a board's port for its doors)",
+     .goes_with = kTerminalChosen, .text = &O::connect_address},
+    {.name = "--node", .value = kNumber, .value_name = "N", .needs = "a node number from 1 to 65535", .least = 1,
+     .most = 65535, .group = kCalls, .help = "the board's node, for the log and the inbox's names (over the dropfile's)",
+     .number = &O::node},
+    {.name = "--log", .value = kFileName, .value_name = "FILE", .group = kCalls,
+     .help = "append the call's log to FILE, a line an event (a board's door log)", .text = &O::log_path},
     {.name = "--inbox", .value = kFolder, .value_name = "DIR", .group = kCalls,
      .help = "keep every confirmed application in DIR, a file each; the run\n"
              "works in a private directory of its own (default in a call:\n"
@@ -106,7 +119,9 @@ constexpr bool RowIsSound(const OptionRow& row) {
     case kLook: return !row.value_name.empty() && row.text != nullptr;
     case kNumber:
       return !row.value_name.empty() && row.number != nullptr && !row.needs.empty() && row.least <= row.most;
-    case kDuration: return !row.value_name.empty() && row.number != nullptr;
+    case kDuration:
+    case kColours: return !row.value_name.empty() && row.number != nullptr;
+    case kAddress: return !row.value_name.empty() && row.text != nullptr;
   }
   return false;
 }
@@ -137,6 +152,8 @@ std::string_view ValueNeeds(const OptionRow& row) {
     case kEmulator: return "an emulator's name, not an empty value";
     case kDuration: return "minutes (or 90s, 10m, 2h; 0 for none)";
     case kLook: return "sharp, smooth, whole or crt";
+    case kColours: return "16, 256 or 24bit";
+    case kAddress: return "HOST:PORT with a numeric address or localhost (127.0.0.1:2323, [::1]:2323)";
     case kNone:
     case kText:
     case kNumber: break;

@@ -19,6 +19,8 @@ enum class OptionValue {
   kNumber,    // a whole number within the row's bounds
   kDuration,  // minutes, or seconds, minutes or hours with a unit (90s, 10m, 2h); 0 for none
   kLook,      // the window's look by name (sharp, smooth, whole, crt)
+  kColours,   // 16, 256 or 24bit, kept as the number of colours
+  kAddress,   // HOST:PORT with a numeric address (or localhost), never a name to look up
 };
 
 // The groups of --help, in the order it shows them.

@@ -38,6 +38,38 @@ bool ParseDuration(const std::string& text, int64_t& seconds) {
   return true;
 }
 
+// 16, 256 or 24bit, as a number of colours.
+bool ParseColours(const std::string& text, int64_t& colours) {
+  if (text == "16" || text == "256") colours = text == "16" ? 16 : 256;
+  else if (text == "24bit") colours = kTrueColours;
+  else return false;
+  return true;
+}
+
+bool IsIpv4(std::string_view text) {
+  int parts = 0;
+  while (!text.empty()) {
+    const size_t dot = text.find('.');
+    const std::string_view part = text.substr(0, dot);
+    int value = -1;
+    const auto result = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || part.size() > 3 || result.ptr != part.data() + part.size() || value < 0 || value > 255)
+      return false;
+    ++parts;
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + 1);
+    if (text.empty()) return false;
+  }
+  return parts == 4;
+}
+
+bool IsIpv6(std::string_view text) {
+  if (text.size() < 2 || text.find(':') == std::string_view::npos) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+  });
+}
+
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : OptionTable())
     if (row.name == name) return &row;
@@ -81,12 +113,24 @@ bool TakeValue(const OptionRow& row, const std::string& text, HostOptions& optio
       }
       options.*row.text = text;
       return true;
+    case OptionValue::kAddress: {
+      std::string host;
+      int port = 0;
+      if (!ParseAddress(text, host, port)) {
+        error = refusal + ", not '" + Printable(text) + "'";
+        return false;
+      }
+      options.*row.text = text;
+      return true;
+    }
     case OptionValue::kNumber:
-    case OptionValue::kDuration: {
+    case OptionValue::kDuration:
+    case OptionValue::kColours: {
       int64_t value = 0;
       const bool good = row.value == OptionValue::kNumber
                             ? ParseNumber(text, value) && value >= row.least && value <= row.most
-                            : ParseDuration(text, value);
+                        : row.value == OptionValue::kColours ? ParseColours(text, value)
+                                                             : ParseDuration(text, value);
       if (!good) {
         error = refusal + ", not '" + Printable(text) + "'";
         return false;
@@ -132,6 +176,24 @@ constexpr std::string_view kOneAtATime[] = {"", "one front end at a time", "one 
 static_assert(std::size(kOneAtATime) == static_cast<size_t>(OneOf::kKeyScript) + 1);
 
 }  // namespace
+
+bool ParseAddress(std::string_view text, std::string& host, int& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view name = text.substr(0, colon);
+  const std::string_view digits = text.substr(colon + 1);
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (digits.empty() || result.ptr != digits.data() + digits.size() || port < 1 || port > 65535) return false;
+  if (name == "localhost") {
+    host = "127.0.0.1";
+    return true;
+  }
+  const bool bracketed = name.size() >= 2 && name.front() == '[' && name.back() == ']';
+  if (bracketed) name = name.substr(1, name.size() - 2);
+  if (bracketed ? !IsIpv6(name) : !IsIpv4(name)) return false;
+  host = std::string(name);
+  return true;
+}
 
 int64_t IdleLimitSeconds(const HostOptions& options) {
   if (options.idle_limit_seconds >= 0) return options.idle_limit_seconds;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -28,7 +29,35 @@ Caller::~Caller() {
   }
 }
 
+namespace {
+
+void Exec(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {KOVAPPLY_BINARY};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  execv(KOVAPPLY_BINARY, const_cast<char* const*>(argv.data()));
+  _exit(127);
+}
+
+}  // namespace
+
 bool Caller::Start(const std::string& directory, const std::vector<std::string>& arguments, int door_fd) {
+  static int runs = 0;
+  error_path_ = directory + "/../caller-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err";
+  if (options_.pty) {
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(options_.rows);
+    size.ws_col = static_cast<unsigned short>(options_.columns);
+    int master = -1;
+    pid_ = forkpty(&master, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (chdir(directory.c_str()) != 0 || !freopen(error_path_.c_str(), "w", stderr)) _exit(127);
+      Exec(arguments);
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fd_ = send_fd_ = master;
+    return pid_ > 0;
+  }
   int pair[2], keys[2] = {-1, -1};
   if (options_.pipes) {
     // pair: the program's output (its side, pair[1], the write end, as with a socket);
@@ -37,8 +66,6 @@ bool Caller::Start(const std::string& directory, const std::vector<std::string>&
   } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     return false;
   }
-  static int runs = 0;
-  error_path_ = directory + "/../caller-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err";
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(directory.c_str()) != 0 || !freopen(error_path_.c_str(), "w", stderr)) _exit(127);
@@ -53,11 +80,7 @@ bool Caller::Start(const std::string& directory, const std::vector<std::string>&
       _exit(127);
     }
     if (options_.error_on_line && dup2(pair[1], STDERR_FILENO) < 0) _exit(127);
-    std::vector<const char*> argv = {KOVAPPLY_BINARY};
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    execv(KOVAPPLY_BINARY, const_cast<char* const*>(argv.data()));
-    _exit(127);
+    Exec(arguments);
   }
   close(pair[1]);
   fd_ = pair[0];
@@ -67,6 +90,34 @@ bool Caller::Start(const std::string& directory, const std::vector<std::string>&
     send_fd_ = keys[1];
   }
   return pid_ > 0;
+}
+
+bool Caller::StartConnecting(const std::string& directory, std::vector<std::string> arguments) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listener);
+    return false;
+  }
+  arguments.insert(arguments.end(), {"--connect", "127.0.0.1:" + std::to_string(ntohs(address.sin_port))});
+  static int runs = 0;
+  error_path_ = directory + "/../connecting-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err";
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (chdir(directory.c_str()) != 0 || !freopen(error_path_.c_str(), "w", stderr) || dup2(null, STDIN_FILENO) < 0 ||
+        dup2(null, STDOUT_FILENO) < 0)
+      _exit(127);
+    Exec(arguments);
+  }
+  struct pollfd p = {listener, POLLIN, 0};
+  if (pid_ > 0 && poll(&p, 1, 15000) == 1) fd_ = send_fd_ = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  close(listener);
+  return fd_ >= 0;
 }
 
 bool Caller::Connect(int port) {
@@ -81,12 +132,16 @@ bool Caller::Connect(int port) {
 
 void Caller::Send(const std::string& bytes) {
   if (send_fd_ < 0) return;
-  if (send_fd_ == fd_) (void)send(send_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (send_fd_ == fd_ && !options_.pty) (void)send(send_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   else (void)write(send_fd_, bytes.data(), bytes.size());
 }
 
 void Caller::Take(const char* data, size_t size) {
   received_ += size;
+  if (options_.pipes || options_.pty) {  // a board's own lines: the data alone
+    screen_.append(data, size);
+    return;
+  }
   for (size_t i = 0; i < size; ++i) {
     const unsigned char c = static_cast<unsigned char>(data[i]);
     switch (parse_) {
@@ -96,9 +151,9 @@ void Caller::Take(const char* data, size_t size) {
         break;
       case 1:
         if (c == kIac) screen_ += static_cast<char>(c), parse_ = 0;
-        else if (c >= kWill && c <= kDont) verb_ = c, parse_ = 2;
-        else if (c == kSb) sub_.clear(), parse_ = 3;
-        else parse_ = 0;
+        else if (c >= kWill && c <= kDont) verb_ = c, parse_ = 2, ++protocol_received_;
+        else if (c == kSb) sub_.clear(), parse_ = 3, ++protocol_received_;
+        else parse_ = 0, ++protocol_received_;
         break;
       case 2: {
         parse_ = 0;
@@ -174,7 +229,7 @@ bool Caller::Shows(const std::string& text) const {
 
 void Caller::Type(const std::string& text, std::chrono::milliseconds between) {
   for (char c : text) {
-    Send(c == '\r' ? std::string("\r\n") : std::string(1, c));
+    Send(c == '\r' && !options_.pty ? std::string("\r\n") : std::string(1, c));
     Read(between);
   }
 }

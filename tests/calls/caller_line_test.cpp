@@ -20,6 +20,7 @@
 namespace {
 
 using host::CallerLine;
+using host::CallerProtocol;
 using host::LineEvent;
 using namespace host::telnet;
 using namespace std::string_literals;
@@ -104,7 +105,7 @@ TEST(CallerLine, TheNegotiationTellsTheCallersTerminal) {
   for (const auto& c : cases) {
     Connection connection;
     connection.Send(c.answers + "hi");  // and keys typed before the screen came
-    CallerLine line(connection.line_in, connection.line_out, true, c.door_cp437, 0);
+    CallerLine line(connection.line_in, connection.line_out, CallerProtocol::kTelnet, c.door_cp437, 0);
     std::string error;
     ASSERT_TRUE(line.Open(error)) << c.what;
     EXPECT_EQ(line.far().cp437, c.cp437) << c.what;
@@ -122,40 +123,57 @@ TEST(CallerLine, TheNegotiationTellsTheCallersTerminal) {
   }
 }
 
-// Only the caller's keys come through: the protocol is taken out under telnet, and a
-// board's pipes carry the client's line ends, one Enter each.
+// Only the caller's keys come through: the protocol is taken out under telnet (ours, or
+// the board's on a door's socket, where nothing is negotiated), and a board's pipes carry
+// the client's line ends, one Enter each.
 TEST(CallerLine, KeysComeThroughAsTheClientMeantThem) {
   const struct {
     const char* what;
-    bool pipes, telnet;
+    bool pipes;
+    CallerProtocol protocol;
     std::string sent, keys;
   } cases[] = {
-      {"telnet", false, true, Bytes({'a', kIac, kIac, 'b', '\r', 0, kIac, 241, 'c'}), Bytes({'a', 0xFF, 'b', '\r', 'c'})},
-      {"a board's pipes", true, false, "a\r\nb\r\0c\r"s, "a\rb\rc\r"},
+      {"telnet", false, CallerProtocol::kTelnet, Bytes({'a', kIac, kIac, 'b', '\r', 0, kIac, 241, 'c'}),
+       Bytes({'a', 0xFF, 'b', '\r', 'c'})},
+      {"a door's socket", false, CallerProtocol::kAsTheBoardSpeaks,
+       Bytes({'a', kIac, kIac, 'b', kIac, kDo, kEcho, kIac, kWill, kWindowSize, kIac, kSb, kTerminalType, 0}) +
+           "ANSI" + Bytes({kIac, kSe, '\r', 0, kIac, 241, 'c'}),
+       Bytes({'a', 0xFF, 'b', '\r', 'c'})},
+      {"a board's pipes", true, CallerProtocol::kAsTheBoardSpeaks, "a\r\nb\r\0c\r"s, "a\rb\rc\r"},
   };
   for (const auto& c : cases) {
     Connection connection(c.pipes);
-    if (c.telnet) connection.Send(Answers(80, 25, "ANSI"));
-    CallerLine line(connection.line_in, connection.line_out, c.telnet, false, 0);
+    const bool telnet = c.protocol == CallerProtocol::kTelnet;
+    if (telnet) connection.Send(Answers(80, 25, "ANSI"));
+    CallerLine line(connection.line_in, connection.line_out, c.protocol, false, 0);
     std::string error;
     ASSERT_TRUE(line.Open(error));
+    if (!telnet) {
+      EXPECT_EQ(Drain(connection.client_in), "") << c.what << ": nothing negotiated";
+    }
     connection.Send(c.sent);
     EXPECT_TRUE(line.WaitForInput(1000)) << c.what;
     std::string keys;
     line.Read(keys);
     EXPECT_EQ(keys, c.keys) << c.what;
     EXPECT_FALSE(line.hung_up()) << c.what;
+    if (!telnet) {
+      EXPECT_EQ(Drain(connection.client_in), "") << c.what << ": nothing answered";
+    }
   }
 }
 
 // The screen's bytes carry the protocol's escapes, and a new window size during the call
-// is an event. A caller who reads nothing holds nothing up: writes return at once, and
-// no frame is started while the last one has not gone.
+// is an event (one a client reports on a door's socket too, which the board asked for).
+// A caller who reads nothing holds nothing up: writes return at once, and no frame is
+// started while the last one has not gone.
 TEST(CallerLine, WritesNeverWaitForTheCaller) {
-  for (const bool pipes : {false, true}) {
+  for (const int kind : {0, 1, 2}) {  // telnet, a door's socket, a board's pipes
+    const bool pipes = kind == 2;
     Connection connection(pipes);
-    if (!pipes) connection.Send(Answers(80, 25, "XTERM"));
-    CallerLine line(connection.line_in, connection.line_out, !pipes, false, 0);
+    if (kind == 0) connection.Send(Answers(80, 25, "XTERM"));
+    CallerLine line(connection.line_in, connection.line_out,
+                    kind == 0 ? CallerProtocol::kTelnet : CallerProtocol::kAsTheBoardSpeaks, false, 0);
     std::string error;
     ASSERT_TRUE(line.Open(error));
     Drain(connection.client_in);
@@ -190,7 +208,7 @@ TEST(CallerLine, WritesNeverWaitForTheCaller) {
 TEST(CallerLine, TheCallEndsWithTheWayBackAndTheLastWords) {
   Connection connection;
   connection.Send(Answers(80, 25, "ANSI-BBS"));
-  CallerLine line(connection.line_in, connection.line_out, true, false, 0);
+  CallerLine line(connection.line_in, connection.line_out, CallerProtocol::kTelnet, false, 0);
   std::string error;
   ASSERT_TRUE(line.Open(error));
   static std::vector<std::string> log;
@@ -217,7 +235,7 @@ TEST(CallerLine, AHangUpIsTold) {
   for (const bool pipes : {false, true}) {
     for (const bool by_write : {false, true}) {
       Connection connection(pipes);
-      CallerLine line(connection.line_in, connection.line_out, false, true, 0);
+      CallerLine line(connection.line_in, connection.line_out, CallerProtocol::kAsTheBoardSpeaks, true, 0);
       std::string error;
       ASSERT_TRUE(line.Open(error));
       line.Enter("[enter]");

@@ -41,6 +41,9 @@ TEST(Options, BadOptionsSayWhy) {
       {{"kovapply", "--door="}, "option --door needs the dropfile"},
       {{"kovapply", "--baud", "49"}, "option --baud needs bits a second from 50 up, not '49'"},
       {{"kovapply", "--nope\x1b[2J\x07"}, "unknown option --nope\\x1B[2J\\x07 "},
+      {{"kovapply", "--colours", "88"}, "option --colours needs 16, 256 or 24bit, not '88'"},
+      {{"kovapply", "--node", "0"}, "option --node needs a node number from 1 to 65535, not '0'"},
+      {{"kovapply", "--log="}, "option --log needs a file name"},
       // Pairs that cannot both hold, both named.
       {{"kovapply", "--terminal", "--headless"}, "--terminal and --headless cannot both be given"},
       {{"kovapply", "--window", "--terminal"}, "--window and --terminal cannot both be given"},
@@ -55,6 +58,8 @@ TEST(Options, BadOptionsSayWhy) {
       {{"kovapply", "--scaling=sharp", "--terminal"}, "--scaling is for the window; it cannot go with --terminal"},
       {{"kovapply", "--scaling=smooth", "--telnet"}, "--scaling is for the window; it cannot go with --telnet"},
       {{"kovapply", "--headless", "--baud=300"}, "--baud runs in the terminal front end, not with --headless"},
+      {{"kovapply", "--headless", "--colours=256"}, "--colours is for the terminal; it cannot go with --headless"},
+      {{"kovapply", "--connect", "127.0.0.1:23", "--window"}, "--connect runs in the terminal front end"},
   };
   for (const auto& [argv, message] : cases) {
     host::HostOptions options;
@@ -70,6 +75,7 @@ TEST(Options, ACallRunsInTheTerminal) {
       {{"kovapply", "--telnet"}, host::FrontEndKind::kTerminal},
       {{"kovapply", "--door", "DOOR32.SYS"}, host::FrontEndKind::kTerminal},
       {{"kovapply", "--baud=2400"}, host::FrontEndKind::kTerminal},
+      {{"kovapply", "--connect", "127.0.0.1:2323"}, host::FrontEndKind::kTerminal},
       {{"kovapply", "--inbox", "in"}, host::FrontEndKind::kAuto},
   };
   for (const auto& [argv, front_end] : cases) {
@@ -112,6 +118,46 @@ TEST(Options, TimesOfACall) {
     EXPECT_FALSE(host::ParseCommandLine(3, argv, options, error)) << text;
     EXPECT_NE(error.find(std::string("'") + text + "'"), std::string::npos) << error;
   }
+}
+
+// Where a call connects is the command line's alone: a numeric address or localhost, never
+// a name that a lookup (or whoever answers it) would turn into an address.
+TEST(Options, ConnectTakesOnlyANumericAddress) {
+  const struct {
+    const char* text;
+    const char* host;  // nullptr: refused
+    int port;
+  } cases[] = {
+      {"127.0.0.1:2323", "127.0.0.1", 2323}, {"localhost:23", "127.0.0.1", 23}, {"[::1]:65535", "::1", 65535},
+      {"10.0.0.7:1", "10.0.0.7", 1},         {"bbs.example:23", nullptr, 0},    {"127.0.0.1", nullptr, 0},
+      {"127.0.0.1:0", nullptr, 0},           {"127.0.0.1:65536", nullptr, 0},   {"256.0.0.1:23", nullptr, 0},
+      {"127.0.0:23", nullptr, 0},            {"::1:23", nullptr, 0},            {"[::1;id]:23", nullptr, 0},
+      {":23", nullptr, 0},                   {"127.0.0.1:23x", nullptr, 0},     {"127.0.0.1.:23", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    int port = 0;
+    EXPECT_EQ(host::ParseAddress(c.text, host, port), c.host != nullptr) << c.text;
+    if (c.host) {
+      EXPECT_EQ(host, c.host) << c.text;
+      EXPECT_EQ(port, c.port) << c.text;
+    }
+    const std::string option = std::string("--connect=") + c.text;
+    const char* argv[] = {"kovapply", option.c_str()};
+    host::HostOptions options;
+    std::string error;
+    EXPECT_EQ(host::ParseCommandLine(2, argv, options, error), c.host != nullptr) << c.text << ": " << error;
+  }
+}
+
+TEST(Options, ColoursNodeAndLog) {
+  const char* argv[] = {"kovapply", "--colours", "24bit", "--node=12", "--log", "door.log"};
+  host::HostOptions options;
+  std::string error;
+  ASSERT_TRUE(host::ParseCommandLine(6, argv, options, error)) << error;
+  EXPECT_EQ(options.colours, host::kTrueColours);
+  EXPECT_EQ(options.node, 12);
+  EXPECT_EQ(options.log_path, "door.log");
 }
 
 }  // namespace
