@@ -21,10 +21,12 @@ std::string CallLimits::Check(int64_t now_us) {
   if (device::pc.keyboard.repeating) last_key_us_ = now_us;
   if (time_limit_us_ > 0 && now_us - started_us_ >= time_limit_us_) {
     reached_ = true;
+    caller_words_ = "Sorry, your time is up (" + Duration(time_limit_us_) + "): the KOV application ends.";
     return "time is up (" + Duration(time_limit_us_) + "): the call ends";
   }
   if (idle_limit_us_ > 0 && now_us - last_key_us_ >= idle_limit_us_) {
     reached_ = true;
+    caller_words_ = "Sorry, no key for " + Duration(idle_limit_us_) + ": the KOV application ends.";
     return "no key for " + Duration(idle_limit_us_) + ": the call ends";
   }
   return {};

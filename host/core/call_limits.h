@@ -20,11 +20,14 @@ class CallLimits {
   // Empty while the call may go on; once a limit is reached, the log line that says so
   // (only once).
   std::string Check(int64_t now_us);
+  // Once a limit is reached, the line that tells the caller why the call ends.
+  const std::string& caller_words() const { return caller_words_; }
 
  private:
   int64_t time_limit_us_ = 0, idle_limit_us_ = 0;
   int64_t started_us_ = 0, last_key_us_ = 0;
   bool reached_ = false;
+  std::string caller_words_;
 };
 
 }  // namespace host

@@ -39,4 +39,11 @@ void BuildTerminalFrame(const device::DisplayModel& display, TerminalFrame& fram
   }
 }
 
+void LeaveOutRow(TerminalFrame& frame, int row) {
+  const auto at = [&](int r) { return frame.cells.begin() + r * device::kTextColumns; };
+  std::copy(at(row + 1), frame.cells.end(), at(row));
+  if (frame.cursor_row == row) frame.cursor_shown = false;
+  else if (frame.cursor_row > row) --frame.cursor_row;
+}
+
 }  // namespace host

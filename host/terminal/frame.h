@@ -37,4 +37,8 @@ int TerminalRowSource(const device::DisplayModel& display, int terminal_row);
 
 void BuildTerminalFrame(const device::DisplayModel& display, TerminalFrame& frame);
 
+// For a terminal one row short: the rows below row move up one, so that the frame's first
+// 24 rows are what it shows (the cursor with them; on row, it is not shown).
+void LeaveOutRow(TerminalFrame& frame, int row);
+
 }  // namespace host

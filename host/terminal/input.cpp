@@ -225,7 +225,14 @@ Parse ParseEscape(std::string_view bytes, TerminalKey& out, size_t& length) {
     for (int& part : field) part = -1;
   int field = 0, part = 0;
   bool has_event = false;  // a sub-parameter after the modifiers: the kitty protocol
+  // No key's sequence is this long: what never ends (a flood of digits) is dropped as it
+  // comes, so that it is not kept waiting for its final byte.
+  constexpr size_t kLongestSequence = 64;
   for (; i < bytes.size(); ++i) {
+    if (i >= kLongestSequence) {
+      length = i;
+      return Parse::kIgnored;
+    }
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= '0' && c <= '9') {
       if (field < kMaxParameters && part < kMaxParts) {
@@ -266,12 +273,28 @@ Parse ParseEscape(std::string_view bytes, TerminalKey& out, size_t& length) {
   return Parse::kKey;
 }
 
-// Length of the UTF-8 character beginning with lead (1 for a stray byte).
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
+enum class Utf8 { kCharacter, kCutOff, kNone };
+
+// The UTF-8 character at bytes[0] (a high byte), as RFC 3629 allows it: its length and
+// code point; kCutOff when what came so far may begin one; kNone when it is no UTF-8.
+Utf8 Utf8Character(std::string_view bytes, size_t& length, char32_t& character) {
+  const uint8_t lead = static_cast<uint8_t>(bytes[0]);
+  uint8_t low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, character = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, character = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, character = lead & 0x07;
+  else return Utf8::kNone;
+  if (lead == 0xE0) low = 0xA0;        // no overlong forms
+  if (lead == 0xED) high = 0x9F;       // no surrogates
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;       // nothing past U+10FFFF
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return Utf8::kCutOff;
+    const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return Utf8::kNone;
+    character = character << 6 | (byte & 0x3F);
+  }
+  return Utf8::kCharacter;
 }
 
 void AddCharacter(int cp437, std::vector<TerminalKey>& keys) {
@@ -304,20 +327,29 @@ size_t DecodeTerminalInput(std::string_view bytes, InputEncoding encoding, bool 
     } else if (byte < 0x20 || byte == 0x7F) {
       if (ControlKey(byte, key)) keys.push_back({key});
       ++i;
-    } else if (byte < 0x80 || encoding == InputEncoding::kCp437) {
+    } else if (byte < 0x80) {
       AddCharacter(byte, keys);
       ++i;
     } else {
-      const size_t length = Utf8Length(byte);
-      if (i + length > bytes.size()) {
-        if (!flush) return i;
-        return bytes.size();
+      // UTF-8 from either kind of terminal: a BBS client's board may pass a UTF-8
+      // terminal's keys on as they come. A character code page 437 lacks is ignored; a
+      // byte that begins no UTF-8 is a code page 437 character from a BBS client, and
+      // nothing from a UTF-8 terminal.
+      size_t length = 1;
+      char32_t character = 0;
+      switch (Utf8Character(bytes.substr(i), length, character)) {
+        case Utf8::kCharacter:
+          AddCharacter(device::UnicodeToCp437(character), keys);
+          i += length;
+          break;
+        case Utf8::kCutOff:
+          if (!flush) return i;
+          [[fallthrough]];  // nothing more came: the bytes on their own
+        case Utf8::kNone:
+          if (encoding == InputEncoding::kCp437) AddCharacter(byte, keys);
+          ++i;
+          break;
       }
-      const std::string one(bytes.substr(i, length));
-      size_t pos = 0;
-      const char32_t character = device::DecodeUtf8(one, pos);
-      if (character != 0xFFFD) AddCharacter(device::UnicodeToCp437(character), keys);
-      i += pos > 0 ? pos : 1;
     }
   }
   return i;

@@ -51,8 +51,10 @@ bool LocalLine::Open(std::string& error) {
   modes_saved_ = true;
   // A terminal here at a modem's pace (--baud): its output goes as a caller's does.
   output_.Open(out_fd_, baud_);
-  far_.type = term ? term : "";
-  far_.colour_claim = colorterm ? colorterm : "";
+  // A door's caller sits at a BBS client far away: the board's own TERM and COLORTERM
+  // (a tmux's, a desktop's) say nothing of it.
+  far_.type = term && !door_caller_ ? term : "";
+  far_.colour_claim = colorterm && !door_caller_ ? colorterm : "";
   far_.cp437 = cp437_;
   far_.here = !door_caller_;
   if (abilities.console_font && !cp437_) ConsoleFontCharacters(out_fd_, far_.font_characters);
@@ -139,7 +141,10 @@ bool LocalLine::WaitForInput(int timeout_ms) {
 
 void LocalLine::Read(std::string& keys) {
   char buffer[256];
-  while (WaitForInput(0)) {
+  // At most this much a Read: more than a person types (a flood) is read on at the next
+  // wait, so the bytes waiting to be decoded stay few whatever comes.
+  constexpr size_t kMostBytesARead = 16 * 1024;
+  for (size_t taken = 0; taken < kMostBytesARead && WaitForInput(0);) {
     const ssize_t n = read(in_fd_, buffer, sizeof buffer);
     // In raw mode a read with nothing there gives 0; only an error means the terminal
     // is gone.
@@ -148,6 +153,7 @@ void LocalLine::Read(std::string& keys) {
     if (n == 0 && ++empty_reads_ > 1000) input_closed_ = true;
     if (n <= 0) break;
     empty_reads_ = 0;
+    taken += static_cast<size_t>(n);
     keys.append(buffer, static_cast<size_t>(n));
   }
 }

@@ -139,6 +139,13 @@ void TerminalPainter::SetOrigin(int row, int column) {
   valid_ = false;
 }
 
+void TerminalPainter::SetRows(int rows) {
+  rows = std::clamp(rows, 1, kRows);
+  if (rows == rows_) return;
+  rows_ = rows;
+  valid_ = false;
+}
+
 namespace {
 // Glyphs whose look does not depend on the foreground (blanks) or the background (the
 // full block): a change of that colour alone needs no redraw.
@@ -319,8 +326,8 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
     row_ = column_ = -1;
   }
   if (valid_ && !style_.cp437)
-    for (int row = 0; row < kRows; ++row) ShiftRow(row, frame, out);
-  for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < rows_; ++row) ShiftRow(row, frame, out);
+  for (int row = 0; row < rows_; ++row) {
     // Runs of changed cells, each painted in turn.
     for (int column = 0; column < kColumns;) {
       if (valid_ && LooksTheSame(frame.at(row, column), shown_.at(row, column), style_.blink)) {
@@ -335,7 +342,7 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
     }
   }
   const bool was_valid = valid_;
-  if (frame.cursor_shown) {
+  if (frame.cursor_shown && frame.cursor_row < rows_) {
     if (!was_valid || frame.cursor_row != shown_.cursor_row || frame.cursor_column != shown_.cursor_column ||
         out.size() > body || !cursor_visible_)
       MoveTo(frame.cursor_row, frame.cursor_column, frame, &out);

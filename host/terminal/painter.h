@@ -49,6 +49,9 @@ class TerminalPainter {
   explicit TerminalPainter(TerminalStyle style) : style_(style) {}
   // The 80 x 25 screen's top-left corner on the terminal (0-based).
   void SetOrigin(int row, int column);
+  // The frame's rows the terminal shows, from the top: 25, or 24 on a terminal of 24 rows
+  // (the frame has a row left out); the cursor below them is not shown.
+  void SetRows(int rows);
   // The terminal's screen was cleared or is unknown: the next Paint draws every cell.
   void Invalidate() { valid_ = false; }
   // The terminal turned out to have more colours than it claimed: every cell again.
@@ -81,6 +84,7 @@ class TerminalPainter {
   TerminalFrame shown_;
   bool valid_ = false;
   int origin_row_ = 0, origin_column_ = 0;
+  int rows_ = device::kTextRows;
   // What the terminal has now: cursor (screen cells, -1 unknown), colours, cursor shown.
   int row_ = -1, column_ = -1;
   bool colours_known_ = false;

@@ -37,7 +37,8 @@ void AppendWrapped(const std::string& line, size_t width, std::vector<std::strin
 
 std::vector<std::string> TooSmallLines(int columns, int rows, const TerminalPlace& place) {
   std::vector<std::string> lines = {
-      "kovapply needs 80 x 25; this is " + std::to_string(columns) + " x " + std::to_string(rows) + ".",
+      "kovapply needs 80 x " + std::to_string(place.least_rows) + "; this is " + std::to_string(columns) + " x " +
+          std::to_string(rows) + ".",
       "",
       "Make the terminal bigger (resize its window or use a smaller font);",
   };
@@ -48,6 +49,7 @@ std::vector<std::string> TooSmallLines(int columns, int rows, const TerminalPlac
   // The last line ends the sentence.
   std::string& last = lines.back();
   if (last.back() == ';') last.back() = '.';
+  if (!place.leaving.empty()) lines.insert(lines.end(), {"", place.leaving});
   std::vector<std::string> wrapped;
   for (const std::string& line : lines) AppendWrapped(line, static_cast<size_t>(std::max(columns, 1)), wrapped);
   return wrapped;

@@ -8,6 +8,8 @@ namespace host {
 struct TerminalPlace {
   bool in_tmux = false;      // TMUX is set: its status line takes a row
   bool has_display = false;  // a window could be opened instead
+  int least_rows = 25;       // 24 in a call, whose screen can do without a row
+  std::string leaving;       // how to end the run instead, said last ("Ctrl-C ends the door.")
 };
 
 // The xterm window operation that asks for at least 80 x 25 (CSI 8 ; rows ; columns t);

@@ -53,6 +53,7 @@ constexpr char kLeaveSequenceKitty[] = "\x1b[<u\x1b[0m\x1b[?2026l\x1b[0 q\x1b[?7
 // Disambiguate, report press and release, the US key, every key as a sequence, its text.
 constexpr char kPushKeyboardFlags[] = "\x1b[>31u";
 constexpr auto kProbeWait = std::chrono::milliseconds(300);
+constexpr size_t kLongestProbeReplies = 4096;
 
 // The line a crash gives the screen back through, while the front end runs.
 std::atomic<TerminalLine*> crash_line{nullptr};
@@ -71,9 +72,14 @@ class Terminal final : public FrontEnd {
       : line_(std::move(line)),
         audio_(std::move(sound)),
         blink_(!options.no_blink),
+        colours_(options.colours),
         sound_(!options.no_sound && !IsCall(options)),
         time_limit_seconds_(options.time_limit_seconds),
-        idle_limit_seconds_(IdleLimitSeconds(options)) {}
+        idle_limit_seconds_(IdleLimitSeconds(options)),
+        call_(KeepsApplications(options)),
+        leaving_(!options.door_path.empty() || !options.connect_address.empty() ? "Ctrl-C ends the door."
+                 : IsCall(options)                                             ? "Ctrl-C ends the call."
+                                                                               : "Ctrl-C ends kovapply.") {}
   ~Terminal() override {
     Finish();
     crash_line = nullptr;
@@ -134,22 +140,31 @@ class Terminal final : public FrontEnd {
   void OnFrame(int64_t frame) override {
     frame_ = frame;
     line_->Flush();
-    EndAfterHangUp(frame);
     if (const std::string reached = limits_.Check(WallUs()); !reached.empty()) {
       CallLog(reached);
-      end_.Request(frame, EndRequest::kFramesToEndACall);
+      last_words_ = limits_.caller_words();
+      EndTheCall();
     }
+    EndOnceTheLastKeysAreTaken(frame);
     end_.CheckAtFrame(frame);
     if (audio_) pacer_.HoldBack(audio_->Feed(device::Now()));
     keys_.Run(frame);
     HandleSignals();
     display_.Sample();
     BuildTerminalFrame(display_, terminal_frame_);
+    if (short_by_a_row_) LeaveOutRow(terminal_frame_, kRowThatGivesWay);
     Draw();
   }
 
   void Finish() override {
+    // A caller told why the call ends reads it at the bottom of his screen (a BBS client
+    // keeps the screen; a terminal has its own back).
+    if (!last_words_.empty() && started_) line_->WriteNow("\x1b[" + std::to_string(shown_rows_) + ";1H");
     line_->Leave();
+    if (!last_words_.empty() && started_) {
+      line_->WriteNow("\r\n" + last_words_ + "\r\n");
+      last_words_.clear();
+    }
     if (audio_) audio_->Close();
     if (!started_) return;
     line_->Close();
@@ -163,6 +178,8 @@ class Terminal final : public FrontEnd {
     TerminalStyle style;
     const TerminalAbilities abilities = AbilitiesOf(far.type.c_str());
     style.depth = FewerColours(ColourDepthFor(far.colour_claim.c_str(), far.type.c_str()), abilities.most_colours);
+    if (colours_ != 0) style.depth = colours_ == 16 ? ColourDepth::k16 : colours_ == 256 ? ColourDepth::k256
+                                                                                       : ColourDepth::kTrueColour;
     style.cp437 = far.cp437;
     style.blink = blink_;
     // A BBS client may take any query or private mode for a command: none is sent but the
@@ -182,7 +199,7 @@ class Terminal final : public FrontEnd {
   // and more colours than TERM and COLORTERM claim (often unset over SSH).
   void Probe() {
     // After the alternate screen (the keyboard flags are pushed there), past any pace.
-    line_->WriteNow(ProbeQueries(claimed_depth_ != ColourDepth::kTrueColour));
+    line_->WriteNow(ProbeQueries(colours_ == 0 && claimed_depth_ != ColourDepth::kTrueColour));
     const auto until = RealTimePacer::Clock::now() + kProbeWait;
     std::string reply;
     ProbeAnswers answers;
@@ -191,7 +208,8 @@ class Terminal final : public FrontEnd {
       if (left <= 0 || !line_->WaitForInput(static_cast<int>(left))) break;
       const size_t before = reply.size();
       line_->Read(reply);
-      if (reply.size() == before) break;
+      // Answers are short: more (keys pasted, a flood) is decoded as keys after the wait.
+      if (reply.size() == before || reply.size() > kLongestProbeReplies) break;
       answers = ReadProbeAnswers(reply);
       if (answers.complete) break;
     }
@@ -199,28 +217,36 @@ class Terminal final : public FrontEnd {
       line_->WriteNow(kPushKeyboardFlags);
       line_->SetLeaveSequence(kLeaveSequenceKitty);
     }
-    painter_.SetColourDepth(DepthWithAnswers(claimed_depth_, answers));
+    if (colours_ == 0) painter_.SetColourDepth(DepthWithAnswers(claimed_depth_, answers));
     // Keys typed meanwhile are decoded as usual; the replies themselves are skipped there.
     reader_.Add(reply, RealTimePacer::Clock::now());
   }
 
   void MeasureSize() {
     line_->MeasureSize(columns_, rows_);
-    too_small_ = columns_ < device::kTextColumns || rows_ < device::kTextRows;
-    painter_.SetOrigin(too_small_ ? 0 : (rows_ - device::kTextRows) / 2,
+    // A caller one row short, which he often cannot help (a board does not pass his new
+    // size on): the screen without its row 24, which the program needs least.
+    short_by_a_row_ = call_ && columns_ >= device::kTextColumns && rows_ == device::kTextRows - 1;
+    shown_rows_ = short_by_a_row_ ? device::kTextRows - 1 : device::kTextRows;
+    too_small_ = columns_ < device::kTextColumns || rows_ < shown_rows_;
+    painter_.SetRows(shown_rows_);
+    painter_.SetOrigin(too_small_ ? 0 : (rows_ - shown_rows_) / 2,
                        too_small_ ? 0 : (columns_ - device::kTextColumns) / 2);
     painter_.Invalidate();
     out_ = "\x1b[0m\x1b[2J";
+    // Once a run, where queries may be sent: terminals that take it grow (and say so
+    // with a resize); the others are told how.
+    if ((too_small_ || short_by_a_row_) && !asked_to_grow_ && encoding_ == InputEncoding::kUtf8 && queries_)
+      out_ += GrowRequest(columns_, rows_);
+    if (too_small_ || short_by_a_row_) asked_to_grow_ = true;
     if (too_small_) {
-      // Once a run, where queries may be sent: terminals that take it grow (and say so
-      // with a resize); the others are told how.
-      if (!asked_to_grow_ && encoding_ == InputEncoding::kUtf8 && queries_) out_ += GrowRequest(columns_, rows_);
-      asked_to_grow_ = true;
       // The hints about tmux and a window are for a person at this machine, not for a
       // caller, whose machine this one's environment says nothing about.
       TerminalPlace place;
       place.in_tmux = line_->far().here && std::getenv("TMUX") != nullptr;
       place.has_display = line_->far().here && HasDisplay();
+      place.least_rows = call_ ? device::kTextRows - 1 : device::kTextRows;
+      place.leaving = leaving_;
       int row = 1;
       for (const std::string& line : TooSmallLines(columns_, rows_, place))
         out_ += "\x1b[" + std::to_string(row++) + ";1H" + line;
@@ -237,27 +263,43 @@ class Terminal final : public FrontEnd {
     if (!out_.empty()) line_->Write(out_);
   }
 
-  // The caller is gone (end of input, a reset, a broken pipe): nothing more is sent, and
-  // once the keys typed before the line dropped have been taken (the notice's last key
-  // starts the save), the call ends as on Ctrl-Break.
+  // The caller is gone (end of input, a reset, a broken pipe, the terminal's SIGHUP):
+  // nothing more is sent, and the call ends.
   void HangUp() {
     if (hung_up_) return;
     hung_up_ = true;
-    hung_up_frame_ = frame_;
     CallLog("the caller hung up");
+    EndTheCall();
   }
 
-  void EndAfterHangUp(int64_t frame) {
-    if (!hung_up_ || end_.requested()) return;
+  // A call that ends (a hang-up, a limit) presses Esc for the program, as a caller leaving
+  // the screen would: the saved notice takes it as its key and saves the confirmed
+  // application, every other screen passes it by. Once the keys typed before are taken
+  // (at most kFramesForLastKeys later), it ends as on Ctrl-Break. A run not in a call ends
+  // at once.
+  void EndTheCall() {
+    if (ending_) return;
+    ending_ = true;
+    ending_frame_ = frame_;
+    if (!call_) return end_.Request(frame_, EndRequest::kFramesToEndACall);
+    KeyStroke esc;
+    esc.scan = device::scan::kEsc;
+    keys_.Press(esc);
+  }
+
+  void EndOnceTheLastKeysAreTaken(int64_t frame) {
+    if (!ending_ || end_.requested()) return;
     const bool keys_taken = keys_.Idle() && device::pc.keyboard.queue_count == 0 && device::bios::KeysWaiting() == 0;
-    if (keys_taken || frame >= hung_up_frame_ + kFramesForLastKeys) end_.Request(frame, EndRequest::kFramesToEndACall);
+    if (keys_taken || frame >= ending_frame_ + kFramesForLastKeys) end_.Request(frame, EndRequest::kFramesToEndACall);
   }
 
   void HandleSignals() {
     if (const int signal = TakeEndSignal()) {
-      end_.Request(frame_);
-      // The terminal hung up: nothing more can be shown, and nobody will press a key.
+      // The terminal hung up: nothing more can be shown, and nobody will press a key; a
+      // caller's terminal that did ends the call as a hang-up does.
       if (signal == SIGHUP) line_->Leave();
+      if (signal == SIGHUP && call_) HangUp();
+      else end_.Request(frame_);
     }
     switch (line_->TakeEvent()) {
       case LineEvent::kResumed:
@@ -289,6 +331,7 @@ class Terminal final : public FrontEnd {
     decoded_.clear();
     reader_.Take(RealTimePacer::Clock::now(), decoded_);
     for (const TerminalKey& key : decoded_) {
+      if (ending_) break;  // the call ends: what the caller types now is not his any more
       if (key.stroke.scan == device::scan::kBreak && key.stroke.extended && key.action != KeyAction::kUp) NoteCtrlC();
       switch (key.action) {
         case KeyAction::kPress: keys_.Press(key.stroke); break;
@@ -307,13 +350,21 @@ class Terminal final : public FrontEnd {
   std::unique_ptr<TerminalLine> line_;
   std::unique_ptr<SoundOutput> audio_;  // none: silent
   bool blink_;
+  int64_t colours_;  // --colours; 0: as the terminal says
   bool sound_;
   int64_t time_limit_seconds_, idle_limit_seconds_;
+  bool call_;                // a caller's: a hang-up or a limit lets the saved notice save
+  std::string leaving_;      // how the run is ended, for the too-small message
   bool started_ = false;
   bool hung_up_ = false;
-  int64_t hung_up_frame_ = 0;
-  // A hang-up waits no longer than this for the keys before it to be taken.
+  bool ending_ = false;      // a hang-up or a limit ends the run
+  int64_t ending_frame_ = 0;
+  std::string last_words_;   // for the caller, once the screen is given back
+  // The end of a call waits no longer than this for the keys before it to be taken.
   static constexpr int64_t kFramesForLastKeys = 10;
+  // On a terminal of 24 rows: the row the program needs least (blank in the menu, the form
+  // and the application, a band of the help pages' frame, one line of the scrolling roster).
+  static constexpr int kRowThatGivesWay = 23;
   InputEncoding encoding_ = InputEncoding::kUtf8;
   TerminalKeyReader reader_{InputEncoding::kUtf8};
   std::string input_;
@@ -332,6 +383,8 @@ class Terminal final : public FrontEnd {
   std::string out_;
   int columns_ = 80, rows_ = 25;
   bool too_small_ = false;
+  bool short_by_a_row_ = false;  // 80 x 24 in a call: shown without kRowThatGivesWay
+  int shown_rows_ = 25;
   bool asked_to_grow_ = false;
   int64_t frame_ = 0;
 };

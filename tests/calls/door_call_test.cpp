@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "tests/calls/caller.h"
+#include "tests/calls/door_node.h"
 #include "tests/calls/dropfile_texts.h"
 #include "tests/form/form_run.h"
 #include "tests/support/mini_terminal.h"
@@ -28,81 +29,23 @@
 namespace {
 
 using calls_tests::Caller;
+using calls_tests::Entries;
+using calls_tests::EnvironmentFor;
+using calls_tests::kDoorFd;
+using calls_tests::kStart;
+using calls_tests::NoCallDirectoryLeft;
+using calls_tests::Seconds;
+using calls_tests::TypedForm;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
+using namespace std::string_literals;
 
-constexpr int kDoorFd = 7;  // the board's number for the caller's socket
-const milliseconds kStart(15000);  // the sanitizer build starts slowly on a busy machine
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool NoCallDirectoryLeft(const std::string& tmp) {
-  for (const std::string& name : Entries(tmp))
-    if (name.rfind("kovapply-call-", 0) == 0) return false;
-  return true;
-}
-
-// Variables set for the programs a test starts, and put back as they were after it.
-class EnvironmentFor {
- public:
-  explicit EnvironmentFor(std::vector<std::pair<std::string, std::string>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name.c_str());
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~EnvironmentFor() {
-    for (const auto& [name, old] : saved_) {
-      if (old) setenv(name.c_str(), old->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// A node of a board: its directory, the dropfile, an inbox and a temporary directory.
-struct Node {
-  std::string dir, inbox, tmp;
+// A node whose DOOR32.SYS gives the caller's socket.
+struct Node : calls_tests::Node {
   explicit Node(const std::string& name, const std::string& comm = "2", const std::string& minutes = "45",
-                const std::string& emulation = "1", const std::string& handle = std::to_string(kDoorFd)) {
-    dir = testing_support::MakeTempDirectory(name) + "/node";
-    inbox = dir + "/../inbox";
-    tmp = dir + "/../tmp";
-    for (const std::string& d : {dir, inbox, tmp}) std::filesystem::create_directories(d);
-    std::ofstream(dir + "/DOOR32.SYS", std::ios::binary) << calls_tests::Door32(comm, handle, minutes, emulation);
-    setenv("TMPDIR", tmp.c_str(), 1);
-  }
-  std::vector<std::string> Door(std::vector<std::string> more = {}) const {
-    std::vector<std::string> arguments = {"--door", "DOOR32.SYS", "--inbox", inbox};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-  }
+                const std::string& emulation = "1", const std::string& handle = std::to_string(kDoorFd))
+      : calls_tests::Node(name, "DOOR32.SYS", calls_tests::Door32(comm, handle, minutes, emulation)) {}
 };
-
-// The form's answers, typed by a caller and as a key script.
-const std::vector<std::string> kFields = {"Zed Kool", "Void Crew", "Alfred", "03-14-77", "12 Nowhere Lane", "1234 AB",
-                                          "Nowhere / Oz", "+31-555-0101", "+31-555-010"};
-std::string TypedForm() {
-  std::string keys;
-  for (const std::string& field : kFields) keys += field + "\r";
-  return keys + "ny" + "KOV, NULL\r" + "Coding in asm\r" + "Because I code fast\r" + "Y";
-}
-std::string ScriptedForm() {
-  std::string script = form_tests::kOpenForm;
-  for (const std::string& field : kFields) script += form_tests::Line(field);
-  return script + "n y " + form_tests::Line("KOV, NULL") + form_tests::Line("Coding in asm") +
-         form_tests::Line("Because I code fast") + "Y wait:10 " + form_tests::kCloseNoticeAndQuit;
-}
 
 TEST(DoorCall, TheWholeCallOverTheBoardsSocket) {
   const Node node("door_whole");
@@ -111,6 +54,9 @@ TEST(DoorCall, TheWholeCallOverTheBoardsSocket) {
   ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
   caller.Type("\r");
   ASSERT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000)));
+  // The client reports a new size to the board, which negotiated it, and a no-operation:
+  // the protocol's bytes, never keys.
+  caller.Send("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0\xff\xf1"s);
   caller.Type(TypedForm());
   ASSERT_TRUE(caller.ReadUntil("UPL0AD APPLY.KOV", milliseconds(5000)));
   caller.Type("x");
@@ -125,15 +71,15 @@ TEST(DoorCall, TheWholeCallOverTheBoardsSocket) {
   EXPECT_EQ(caller.Wait(milliseconds(10000)), 0) << caller.error_text();
   const std::vector<std::string> kept = Entries(node.inbox);
   ASSERT_EQ(kept.size(), 1u) << caller.error_text();
-  const std::string plain = testing_support::MakeTempDirectory("door_whole_plain");
-  ASSERT_EQ(testing_support::RunHeadless({"--keys", ScriptedForm(), "--max-frames", "30000"}, plain).exit_code, 0);
-  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept[0]), form_tests::ReadBytes(plain + "/APPLY.KOV"));
+  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept[0]), calls_tests::HeadlessRecord());
   EXPECT_NE(kept[0].find("-n3-"), std::string::npos) << "the node is in the name";
   const std::string log = caller.error_text();
   EXPECT_NE(log.find("kovapply: node 3: zed (Zed Kool) in the door, 45 minutes left\n"), std::string::npos) << log;
   EXPECT_NE(log.find("kovapply: node 3: application kept as "), std::string::npos) << log;
   EXPECT_TRUE(NoCallDirectoryLeft(node.tmp));
   EXPECT_EQ(Entries(node.dir), std::vector<std::string>{"DOOR32.SYS"}) << "nothing in the node's directory";
+  // The board has negotiated with its caller: the door says nothing of the protocol.
+  EXPECT_EQ(caller.protocol_received(), 0);
 }
 
 TEST(DoorCall, CallsTheDoorCannotServeAreRefusedWithAWord) {
@@ -148,6 +94,8 @@ TEST(DoorCall, CallsTheDoorCannotServeAreRefusedWithAWord) {
        "shows no ANSI"},
       {"no time left", "2", "0", "1", std::to_string(kDoorFd), "you have no time left", "no time left"},
       {"a handle that is no socket", "2", "45", "1", "2", nullptr, "socket handle 2, which is not an open socket"},
+      {"a dropfile that cannot be read", "2", "45", "ANSI", std::to_string(kDoorFd),
+       "Sorry, the KOV application cannot start: the board's dropfile cannot be read.", "line 10: emulation"},
   };
   for (const auto& c : cases) {
     const Node node("door_refused", c.comm, c.minutes, c.emulation, c.handle);
@@ -171,10 +119,14 @@ TEST(DoorCall, LimitsEndTheCallWithinASecondOfTheirTime) {
     const char* keys;  // typed once the menu is up; the limit counts from the last
     double limit;
     const char* line;
+    const char* words;  // for the caller
   } cases[] = {
-      {"the time limit in the menu", {"--time-limit", "2s"}, "", 2, "time is up (2 seconds): the call ends"},
-      {"the idle limit in the form", {"--idle-limit", "1s"}, "\rZed", 1, "no key for 1 second: the call ends"},
-      {"the idle limit in the roster", {"--idle-limit", "1s"}, "\x1b[B\x1b[B\r", 1, "no key for 1 second"},
+      {"the time limit in the menu", {"--time-limit", "2s"}, "", 2, "time is up (2 seconds): the call ends",
+       "Sorry, your time is up (2 seconds): the KOV application ends."},
+      {"the idle limit in the form", {"--idle-limit", "1s"}, "\rZed", 1, "no key for 1 second: the call ends",
+       "Sorry, no key for 1 second: the KOV application ends."},
+      {"the idle limit in the roster", {"--idle-limit", "1s"}, "\x1b[B\x1b[B\r", 1, "no key for 1 second",
+       "Sorry, no key for 1 second"},
   };
   for (const auto& c : cases) {
     const Node node("door_limits");
@@ -191,6 +143,8 @@ TEST(DoorCall, LimitsEndTheCallWithinASecondOfTheirTime) {
     EXPECT_GE(Seconds(ended - from), c.limit) << c.name << ": not before its time";
     EXPECT_LE(Seconds(ended - (*c.keys ? typed : shown)), c.limit + 1.0) << c.name << ": within a second";
     EXPECT_NE(caller.error_text().find(c.line), std::string::npos) << c.name << ": " << caller.error_text();
+    caller.Read(milliseconds(100));
+    EXPECT_NE(caller.screen().find("\r\n"s + c.words), std::string::npos) << c.name << ": the caller is told";
     EXPECT_TRUE(Entries(node.inbox).empty()) << c.name;
     EXPECT_TRUE(NoCallDirectoryLeft(node.tmp)) << c.name;
   }
@@ -227,6 +181,43 @@ TEST(DoorCall, AHangUpAnywhereEndsTheCallWithinASecond) {
     }
     EXPECT_TRUE(NoCallDirectoryLeft(node.tmp)) << c.name;
     EXPECT_NE(caller.error_text().find("the caller hung up"), std::string::npos) << c.name;
+  }
+}
+
+// The program saves once the saved notice's key is pressed: a caller who confirmed and
+// is gone while the notice shows (his line dropped, his terminal hung up, the idle limit)
+// has his application kept all the same, as that key would have kept it.
+TEST(DoorCall, ACallThatEndsOnTheSavedNoticeKeepsTheApplication) {
+  const struct {
+    const char* name;
+    bool pty;                      // a board's pseudo-terminal, which hangs up with SIGHUP
+    std::vector<std::string> more;
+    const char* log;
+  } cases[] = {
+      {"the line drops", false, {}, "the caller hung up"},
+      {"the terminal hangs up", true, {}, "the caller hung up"},
+      {"the idle limit", false, {"--idle-limit", "2s"}, "no key for 2 seconds"},
+  };
+  const std::vector<uint8_t> expected = calls_tests::HeadlessRecord();
+  for (const auto& c : cases) {
+    calls_tests::CallerOptions options;
+    options.pty = c.pty;
+    const calls_tests::Node node("door_notice", c.pty ? "DOOR.SYS" : "DOOR32.SYS",
+                                 c.pty ? calls_tests::kBoardDoorSys : calls_tests::Door32("2", "7", "45", "1"));
+    Caller caller(options);
+    ASSERT_TRUE(caller.Start(node.dir, node.Door(c.more), c.pty ? -1 : kDoorFd));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << c.name << ": " << caller.error_text();
+    caller.Type("\r");
+    ASSERT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000))) << c.name;
+    caller.Type(TypedForm(), milliseconds(20));
+    ASSERT_TRUE(caller.ReadUntil(calls_tests::kSavedNotice, milliseconds(10000))) << c.name << ": " << caller.screen();
+    if (c.more.empty()) caller.HangUp();
+    EXPECT_EQ(caller.Wait(milliseconds(5000)), 255) << c.name;
+    const std::vector<std::string> kept = Entries(node.inbox);
+    ASSERT_EQ(kept.size(), 1u) << c.name << ": " << caller.error_text();
+    EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept[0]), expected) << c.name;
+    EXPECT_NE(caller.error_text().find(c.log), std::string::npos) << c.name << ": " << caller.error_text();
+    EXPECT_TRUE(NoCallDirectoryLeft(node.tmp)) << c.name;
   }
 }
 
@@ -275,8 +266,9 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
     options.rows = 20;
     Caller caller(options);
     ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
-    ASSERT_TRUE(caller.ReadUntil("kovapply needs 80 x 25; this is 70 x 20.", kStart)) << caller.screen();
+    ASSERT_TRUE(caller.ReadUntil("kovapply needs 80 x 24; this is 70 x 20.", kStart)) << caller.screen();
     caller.Read(milliseconds(200));
+    EXPECT_TRUE(caller.Shows("Ctrl-C ends the call.")) << type;
     EXPECT_FALSE(caller.Shows("tmux")) << type;
     EXPECT_FALSE(caller.Shows("--window")) << type;
     EXPECT_EQ(caller.screen().find("\x1b[8;25;80t") != std::string::npos, !cp437) << type;
@@ -315,7 +307,7 @@ TEST(TelnetOnStandardIo, TheLogNeverReachesTheCaller) {
   EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);
   caller.Read(milliseconds(200));
   EXPECT_EQ(caller.screen().find("kovapply:"), std::string::npos);
-  EXPECT_EQ(caller.screen().find("no key for"), std::string::npos);
+  EXPECT_EQ(caller.screen().find("the call ends"), std::string::npos);
   // Nor does a call that cannot start (an inbox that is not there): the operator's, not his.
   Caller refused(options);
   ASSERT_TRUE(refused.Start(node.dir, {"--telnet", "--inbox", node.dir + "/missing"}, -1));
@@ -353,59 +345,28 @@ TEST(DoorCall, DoorSysOnTheBoardsPipes) {
 
 // DOOR.SYS with the caller on a pseudo-terminal the board made: a BBS client far away, so
 // the board's environment (no TERM, as under a service manager; a tmux of the sysop's) is
-// not the caller's terminal. The door runs in code page 437, and a size too small is told
-// with the advice that fits the caller.
+// not the caller's terminal. The door runs in code page 437; a size too small is told
+// with the advice that fits the caller and the key that ends the door, which does.
 TEST(DoorCall, DoorSysOnABoardsPseudoTerminal) {
-  const Node node("door_pty");
-  std::ofstream(node.dir + "/DOOR.SYS", std::ios::binary) << calls_tests::DoorSys({{0, "COM1:"}, {17, "600"}, {19, "GR"}});
-  struct winsize size = {};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child == 0) {
-    if (chdir(node.dir.c_str()) != 0) _exit(127);
-    unsetenv("TERM");
-    setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
-    setenv("DISPLAY", ":0", 1);
-    execl(KOVAPPLY_BINARY, KOVAPPLY_BINARY, "--door", "DOOR.SYS", "--inbox", node.inbox.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(child, 0);
-  std::string sent;
-  const auto shows = [&](const std::string& text) {
-    testing_support::MiniTerminal screen;
-    screen.strict = false;
-    screen.cp437 = true;
-    screen.Feed(sent);
-    for (int row = 0; row < testing_support::MiniTerminal::kHeight; ++row)
-      if (screen.RowText(row).find(text) != std::string::npos) return true;
-    return false;
-  };
-  const auto read_until = [&](const std::string& text, milliseconds most) {
-    for (const auto until = Clock::now() + most; Clock::now() < until && !shows(text);) {
-      struct pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buffer[8192];
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      sent.append(buffer, static_cast<size_t>(n));
-    }
-    return shows(text);
-  };
-  EXPECT_TRUE(read_until("kovapply needs 80 x 25; this is 80 x 24.", kStart)) << sent;
-  EXPECT_FALSE(shows("tmux"));
-  EXPECT_FALSE(shows("--window"));
-  size.ws_row = 25;
-  ioctl(master, TIOCSWINSZ, &size);
-  EXPECT_TRUE(read_until("HELP ME!", milliseconds(5000))) << sent;
-  EXPECT_EQ(sent.find("\xe2\x96"), std::string::npos) << "code page 437, not UTF-8";
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
-  close(master);
+  const calls_tests::Node node("door_pty", "DOOR.SYS", calls_tests::kBoardDoorSys);
+  const EnvironmentFor board({{"TMUX", "/tmp/tmux-0/default,1,0"}, {"DISPLAY", ":0"}});
+  const char* term = std::getenv("TERM");
+  const std::string saved_term = term ? term : "";
+  unsetenv("TERM");
+  calls_tests::CallerOptions options;
+  options.pty = true;
+  options.rows = 23;
+  Caller caller(options);
+  ASSERT_TRUE(caller.Start(node.dir, node.Door(), -1));
+  if (term) setenv("TERM", saved_term.c_str(), 1);
+  EXPECT_TRUE(caller.ReadUntil("kovapply needs 80 x 24; this is 80 x 23.", kStart)) << caller.screen();
+  EXPECT_TRUE(caller.ReadUntil("Ctrl-C ends the door.", milliseconds(1000))) << caller.screen();
+  EXPECT_FALSE(caller.Shows("tmux"));
+  EXPECT_FALSE(caller.Shows("--window"));
+  EXPECT_EQ(caller.screen().find("\xe2\x96"), std::string::npos) << "code page 437, not UTF-8";
+  caller.Send("\x03");
+  EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);
+  EXPECT_TRUE(Entries(node.inbox).empty());
 }
 
 long ResidentKilobytes(pid_t pid) {
@@ -446,6 +407,37 @@ TEST(DoorCall, ASlowReaderHoldsNothingUp) {
   caller.Send("\x1b[B");
   kill(caller.pid(), SIGTERM);
   EXPECT_EQ(caller.Wait(milliseconds(5000)), 255);
+}
+
+// A caller who sends far more than anybody types (1 MB, 20 MB, 200 MB of keys) and reads
+// nothing: what waits to become keys stays bounded, the keys past the pacer's bound are
+// dropped, and the call's memory stays where it was. The keys that matter still act:
+// Ctrl-C goes ahead of what waits. The same for a terminal here, on its standard input.
+TEST(DoorCall, AFloodOfKeysLeavesTheCallsMemoryAsItWas) {
+  for (const bool terminal_here : {false, true}) {
+    const Node node("door_flood");
+    calls_tests::CallerOptions options;
+    options.pty = terminal_here;
+    options.cp437 = !terminal_here;
+    Caller caller(options);
+    const EnvironmentFor term({{"TERM", "xterm"}, {"COLORTERM", ""}});
+    ASSERT_TRUE(terminal_here ? caller.Start(node.dir, {"--terminal", "--no-sound"}, -1)
+                              : caller.Start(node.dir, node.Door(), kDoorFd));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
+    caller.Read(milliseconds(1000));
+    const long before = ResidentKilobytes(caller.pid());
+    const std::string chunk(64 * 1024, 'a');  // a key the menu passes by
+    size_t sent = 0;
+    for (const size_t megabytes : terminal_here ? std::vector<size_t>{1, 20} : std::vector<size_t>{1, 20, 200}) {
+      for (; sent < megabytes << 20; sent += chunk.size()) caller.Send(chunk);
+      std::this_thread::sleep_for(milliseconds(300));
+      const long now = ResidentKilobytes(caller.pid());
+      ASSERT_LE(now - before, 6 * 1024) << (terminal_here ? "a terminal here" : "a door's caller") << ", after "
+                                        << megabytes << " MB: " << before << " KB, then " << now << " KB";
+    }
+    caller.Send("\x03");
+    EXPECT_EQ(caller.Wait(milliseconds(10000)), 255);
+  }
 }
 
 TEST(DoorCall, BaudPacesTheOutputAsAModem) {

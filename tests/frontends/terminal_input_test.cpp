@@ -77,9 +77,31 @@ TEST(TerminalInput, SequencesAndBytesBecomeKeys) {
       {"\xc3\xa9\xc3\x9f",
        {{scan::kInternational, false, false, false, 0x82}, {scan::kInternational, false, false, false, 0xE1}}},  // é ß
       {"\xe2\x82\xac" "x", {{scan::kX}}},  // the euro sign has no code: ignored
-      {"\x82\xe1",
-       {{scan::kInternational, false, false, false, 0x82}, {scan::kInternational, false, false, false, 0xE1}},
+      {"\x82\xe1x",
+       {{scan::kInternational, false, false, false, 0x82}, {scan::kInternational, false, false, false, 0xE1},
+        {scan::kX}},
        InputEncoding::kCp437},
+      // A BBS client's board may pass a UTF-8 terminal's keys on as they come: valid UTF-8
+      // for a character code page 437 has is that character (Zéd), a byte that begins no
+      // UTF-8 is the code page 437 character it is (94h, ö), a character code page 437
+      // lacks is ignored (€); what is not UTF-8 (an overlong form, a surrogate, a lead
+      // byte without its rest) is code page 437 bytes, each a character.
+      {"Z\xc3\xa9" "d\x94",
+       {{scan::kZ, false, false, true},
+        {scan::kInternational, false, false, false, 0x82},
+        {scan::kD},
+        {scan::kInternational, false, false, false, 0x94}},
+       InputEncoding::kCp437},
+      {"\xe2\x82\xac" "a", {{scan::kA}}, InputEncoding::kCp437},
+      {"\xc0\xa9", {{scan::kInternational, false, false, false, 0xC0}, {scan::kInternational, false, false, false, 0xA9}},
+       InputEncoding::kCp437},
+      {"\xed\xa0\x80", {{scan::kInternational, false, false, false, 0xED},
+                          {scan::kInternational, false, false, false, 0xA0},
+                          {scan::kInternational, false, false, false, 0x80}},
+       InputEncoding::kCp437},
+      {"\xc3(", {{scan::kInternational, false, false, false, 0xC3}, {scan::kDigit9, false, false, true}},
+       InputEncoding::kCp437},
+      {"\x94\xc3x", {{scan::kX}}},  // from a UTF-8 terminal such bytes are nothing
       {"\x1bx", {{scan::kEsc}, {scan::kX}}},      // Esc, then x
       {"\x1b[200~hi", {{scan::kH}, {scan::kI}}},  // unknown sequences are dropped whole
       {"\x1b[?1;2c\x1b[?31u", {}},                // a terminal's answers to queries
@@ -147,6 +169,17 @@ TEST(TerminalInput, CutOffSequencesWaitUnlessFlushed) {
     EXPECT_EQ(host::DecodeTerminalInput(bytes, InputEncoding::kUtf8, false, waiting), c.used_waiting) << c.bytes;
     EXPECT_EQ(host::DecodeTerminalInput(bytes, InputEncoding::kUtf8, true, flushed), bytes.size()) << c.bytes;
     EXPECT_EQ(Describe(flushed), c.keys_flushed) << c.bytes;
+  }
+  // From a BBS client, a lone lead byte left when nothing more came is its code page 437
+  // character; a sequence that never ends (a flood) is not kept waiting for its end.
+  {
+    std::vector<TerminalKey> keys;
+    EXPECT_EQ(host::DecodeTerminalInput("x\xc3", InputEncoding::kCp437, false, keys), 1u);
+    EXPECT_EQ(host::DecodeTerminalInput("\xc3", InputEncoding::kCp437, true, keys), 1u);
+    EXPECT_EQ(Describe(keys), "[2D -1] [56 195] ");
+    const std::string endless = "\x1b[" + std::string(100000, '1');
+    keys.clear();
+    EXPECT_GE(host::DecodeTerminalInput(endless, InputEncoding::kUtf8, false, keys), endless.size() - 64);
   }
   // The rest of a sequence in the next read completes it.
   std::vector<TerminalKey> keys;

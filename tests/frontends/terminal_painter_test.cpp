@@ -7,6 +7,7 @@
 
 #include "device/cp437.h"
 #include "host/pixels/rasterizer.h"
+#include "host/terminal/frame.h"
 #include "host/terminal/moves.h"
 #include "tests/support/mini_terminal.h"
 
@@ -82,6 +83,37 @@ TEST(TerminalPainter, ReplayedOutputShowsEveryFrame) {
       const int first = static_cast<int>(random() % 40), end = first + 20 + static_cast<int>(random() % 20);
       Slide(frame, static_cast<int>(random() % 25), first, end, 1 + static_cast<int>(random() % 3), random);
     }
+  }
+}
+
+// On a terminal of 24 rows the frame goes without one row: the rows below it move up, the
+// cursor with them (on that row it is not shown), and nothing is written below row 24,
+// which would scroll the caller's screen or fight row 24 for its place.
+TEST(TerminalPainter, TwentyFourRowsLeaveOneRowOut) {
+  std::mt19937 random(5);
+  TerminalPainter painter(TerminalStyle{});
+  painter.SetRows(24);
+  MiniTerminal terminal;
+  TerminalFrame frame = RandomFrame(random, nullptr, 0);
+  for (int step = 0; step < 60; ++step) {
+    TerminalFrame shown = frame;
+    if (step % 5 == 0) shown.cursor_row = 23 + step % 2;  // on the row left out, and below it
+    shown.cursor_shown = true;
+    const int cursor_row = shown.cursor_row;
+    host::LeaveOutRow(shown, 23);
+    std::string out;
+    painter.Paint(shown, out);
+    terminal.Feed(out);
+    for (int r = 0; r < 24; ++r)
+      for (int c = 0; c < 80; ++c)
+        ASSERT_TRUE(host::LooksTheSame(terminal.at(r, c), frame.at(r < 23 ? r : r + 1, c), true))
+            << "step " << step << " row " << r << " column " << c;
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(terminal.at(24, c), TerminalCell{}) << "step " << step;
+    EXPECT_EQ(terminal.cursor_visible, cursor_row != 23) << step;
+    if (cursor_row != 23) {
+      EXPECT_EQ(terminal.row, cursor_row < 23 ? cursor_row : cursor_row - 1) << step;
+    }
+    frame = RandomFrame(random, &frame, 1 + step % 30);
   }
 }
 

@@ -30,4 +30,15 @@ TEST(TerminalSize, TheTooSmallMessageFitsItsTerminal) {
   }
 }
 
+// A caller's screen can do without a row; the message ends with the key that ends the run.
+TEST(TerminalSize, ACallersMessageSaysWhatItNeedsAndHowToLeave) {
+  host::TerminalPlace place;
+  place.least_rows = 24;
+  place.leaving = "Ctrl-C ends the door.";
+  const std::vector<std::string> lines = host::TooSmallLines(70, 24, place);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "kovapply needs 80 x 24; this is 70 x 24.");
+  EXPECT_EQ(lines.back(), "Ctrl-C ends the door.");
+}
+
 }  // namespace
