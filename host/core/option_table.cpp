@@ -62,7 +62,7 @@ constexpr OptionRow kRows[] = {
     {.name = "--telnet", .group = kCalls, .help = "speak telnet to the caller on standard input and output",
      .goes_with = kTerminalChosen, .flag = &O::telnet},
     {.name = "--door", .value = kFileName, .value_name = "FILE", .needs = "the dropfile", .group = kCalls,
-     .help = "a door: the call as DOOR32.SYS, DOOR.SYS or DORINFO1.DEF says",
+     .help = "a door: the call as DOOR32.SYS, DOOR.SYS or DORINFOn.DEF says",
      .goes_with = kTerminalChosen, .text = &O::door_path},
     {.name = "--connect", .value = kAddress, .value_name = "HOST:PORT", .group = kCalls,
      .help = "the caller is on a connection to HOST:PORT, a numeric address\n"

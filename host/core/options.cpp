@@ -311,11 +311,11 @@ std::string HelpText() {
          "  Shift+F12 the exact 720x400 frame.\n"
          "The program's own switch: /# as the last argument shows the music player's version.\n"
          "Exit codes: 0 normal end; 255 Ctrl-Break (also an end signal, a hang-up or a call's\n"
-         "limit); 2 bad host option, key script, dropfile, output file or inbox, or a call\n"
-         "refused (before the run); 124 --max-frames reached; 74 an output file could not be\n"
-         "written during the run; 128+N fault signal N; and the run-time I/O errors after\n"
-         "\"Runtime error NNN\": 2-6, 8, 29, 30, 80, 100, 101, 103, 150, 152 (the README says\n"
-         "when).\n";
+         "limit); 2 bad host option, key script, dropfile, output file, inbox or log, a\n"
+         "board's port that does not answer, or a call refused (before the run); 124\n"
+         "--max-frames reached; 74 an output file could not be written during the run;\n"
+         "128+N fault signal N; and the run-time I/O errors after \"Runtime error NNN\": 2-6,\n"
+         "8, 29, 30, 80, 100, 101, 103, 150, 152 (the README says when).\n";
 }
 
 // KOV_VERSION comes from the build (the project version in CMakeLists.txt).
