@@ -6,9 +6,10 @@
 # A test compares the options with kovapply --help's and the key names with the program's.
 
 _kovapply_flags="--window --terminal --headless --cp437 --no-blink --no-sound --telnet -h --help --version"
-_kovapply_files="--keys-file --wav --dump-text --dump-attrs --screenshot --door"
+_kovapply_files="--keys-file --wav --dump-text --dump-attrs --screenshot --door --log"
 _kovapply_folders="--inbox"
-_kovapply_numbers="--max-frames --time-limit --idle-limit --baud"
+# Values with nothing to offer: numbers, times, an address.
+_kovapply_numbers="--max-frames --time-limit --idle-limit --baud --colours --node --connect"
 _kovapply_emulators="nuked woody ken satoh"
 _kovapply_looks="sharp smooth whole crt"
 _kovapply_key_names="Enter Esc Up Down Left Right PgUp PgDn Home End Ins Del Backspace Tab Space
