@@ -159,7 +159,7 @@ class Terminal final : public FrontEnd {
   void Finish() override {
     // A caller told why the call ends reads it at the bottom of his screen (a BBS client
     // keeps the screen; a terminal has its own back).
-    if (!last_words_.empty() && started_) line_->WriteNow("\x1b[" + std::to_string(shown_rows_) + ";1H");
+    if (!last_words_.empty() && started_) line_->WriteNow("\x1b[" + std::to_string(std::max(rows_, 1)) + ";1H");
     line_->Leave();
     if (!last_words_.empty() && started_) {
       line_->WriteNow("\r\n" + last_words_ + "\r\n");
@@ -227,10 +227,10 @@ class Terminal final : public FrontEnd {
     // A caller one row short, which he often cannot help (a board does not pass his new
     // size on): the screen without its row 24, which the program needs least.
     short_by_a_row_ = call_ && columns_ >= device::kTextColumns && rows_ == device::kTextRows - 1;
-    shown_rows_ = short_by_a_row_ ? device::kTextRows - 1 : device::kTextRows;
-    too_small_ = columns_ < device::kTextColumns || rows_ < shown_rows_;
-    painter_.SetRows(shown_rows_);
-    painter_.SetOrigin(too_small_ ? 0 : (rows_ - shown_rows_) / 2,
+    const int shown_rows = short_by_a_row_ ? device::kTextRows - 1 : device::kTextRows;
+    too_small_ = columns_ < device::kTextColumns || rows_ < shown_rows;
+    painter_.SetRows(shown_rows);
+    painter_.SetOrigin(too_small_ ? 0 : (rows_ - shown_rows) / 2,
                        too_small_ ? 0 : (columns_ - device::kTextColumns) / 2);
     painter_.Invalidate();
     out_ = "\x1b[0m\x1b[2J";
@@ -384,7 +384,6 @@ class Terminal final : public FrontEnd {
   int columns_ = 80, rows_ = 25;
   bool too_small_ = false;
   bool short_by_a_row_ = false;  // 80 x 24 in a call: shown without kRowThatGivesWay
-  int shown_rows_ = 25;
   bool asked_to_grow_ = false;
   int64_t frame_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ const StandardIoCase kStandardIoCases[] = {
     {"Door32HandleThatIsNoSocketOnPipes", "DOOR32.SYS", calls_tests::Door32("2", "9", "45", "1"), false, {}, "-n3-",
      "socket handle 9, which is not an open socket: the caller is taken to be on standard input"},
 };
+
+// A case is named by its name (in the test's name, and where GoogleTest prints it).
+void PrintTo(const StandardIoCase& c, std::ostream* out) { *out << c.name; }
 
 class BoardDoorOnStandardIo : public ::testing::TestWithParam<StandardIoCase> {};
 

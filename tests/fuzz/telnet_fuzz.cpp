@@ -1,6 +1,7 @@
 // The telnet protocol parser on any byte stream from a caller, fed in pieces as a
-// connection delivers them: it never reads out of bounds, its replies stay in
-// proportion to what came in, and no protocol byte comes out as data.
+// connection delivers them, negotiating or passive (a board's socket): it never reads out
+// of bounds, its replies stay in proportion to what came in (none when passive), and no
+// protocol byte comes out as data.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const size_t piece = data[0] % 32 + 1;
+  const bool passive = (data[0] & 0x80) != 0;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   host::TelnetSession session;
   std::string replies, keys, sent;
-  session.Start(replies);
+  if (passive) session.StartPassive();
+  else session.Start(replies);
   replies.clear();
   size_t given = 0;
   while (!rest.empty()) {
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     given += take;
     // At most one reply (3 bytes, or 6 with a terminal type request) for each command
     // of 3 bytes that came in.
-    if (replies.size() > 3 * given) __builtin_trap();
+    if (replies.size() > 3 * given || (passive && !replies.empty())) __builtin_trap();
     if (keys.size() > given) __builtin_trap();
   }
   // With no IAC in the input, the data is the input less the LF or NUL after each CR.
