@@ -45,6 +45,11 @@ await withBrowser(async ({ open }) => {
   for (const file of ['index.html', 'service-worker.js']) {
     const text = fs.readFileSync(path.join(site, file), 'utf8').replaceAll(build, 'a-newer-build').replace('<title>kovapply', '<title>kovapply, newer');
     fs.writeFileSync(path.join(site, file), text);
+    // Put up later than the build before, as a site's new build is: the server's validators
+    // count whole seconds, and a file written in the second the last answer was given would
+    // be taken for the same (304 Not Modified).
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(path.join(site, file), later, later);
   }
   await page.reload();
   await until(page, () => window.kovapply.state === 'waiting');
