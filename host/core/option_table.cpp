@@ -23,7 +23,7 @@ constexpr OptionRow kRows[] = {
      .one_of = OneOf::kFrontEnd, .chooses = FrontEndKind::kHeadless},
     // Headless
     {.name = "--keys", .value = kText, .value_name = "SCRIPT", .group = kHeadlessRuns,
-     .help = "key script (see README): Enter Down \"text\" wait:N hold:KEY:N ...",
+     .help = "key script: Enter Down \"text\" wait:N hold:KEY:N ... (man kovapply)",
      .one_of = OneOf::kKeyScript, .goes_with = kHeadless, .text = &O::key_script},
     {.name = "--keys-file", .value = kFileName, .value_name = "FILE", .group = kHeadlessRuns,
      .help = "the key script, read from a file",
@@ -98,7 +98,7 @@ constexpr std::string_view kGroupTitles[] = {
     "At the end of any run:",
     "Window:",
     "Sound and terminal:",
-    "Calls (a BBS door, telnet on a socket; see README):",
+    "Calls (a BBS door, telnet on a socket):",
     "Information:",
 };
 

@@ -315,7 +315,8 @@ std::string HelpText() {
          "board's port that does not answer, or a call refused (before the run); 124\n"
          "--max-frames reached; 74 an output file could not be written during the run;\n"
          "128+N fault signal N; and the run-time I/O errors after \"Runtime error NNN\": 2-6,\n"
-         "8, 29, 30, 80, 100, 101, 103, 150, 152 (the README says when).\n";
+         "8, 29, 30, 80, 100, 101, 103, 150, 152.\n"
+         "Every option, key script token and exit code in full: man kovapply.\n";
 }
 
 // KOV_VERSION comes from the build (the project version in CMakeLists.txt).
