@@ -5,7 +5,7 @@
 // SIGPIPE and SIGXFSZ are ignored: a closed pipe or a size limit fails the write instead.
 // The handlers go in first thing in main, so a signal during start-up is not lost; each
 // front end takes the signal at its next wait and asks the program to end
-// (host/real_time.h, EndRequest).
+// (host/core/real_time.h, EndRequest).
 #pragma once
 
 namespace host {

@@ -1,7 +1,7 @@
 // The terminal front end: the display as text on the alternate screen, redrawn by
 // difference, keys decoded from the terminal's bytes, paced by the emulated clock.
 // The screen is given back on every way out: the program's end, Ctrl-Break, the end
-// signals (which press Ctrl-Break for the program: host/end_signals.h) and crash
+// signals (which press Ctrl-Break for the program: host/core/end_signals.h) and crash
 // signals. Where the bytes go and the keys come from is the line's: a terminal here or
 // a caller (host/core/terminal_line.h); a caller's hang-up ends the call.
 #include <algorithm>

@@ -3,7 +3,7 @@
 # bytes with the README's commands: make build's kovapply and kovread, make web's page and
 # make deb's package. A file that holds the path of the folder it was built in is named.
 #   reproducible_build.sh SOURCE_DIR WEB_SOURCES JOBS
-# WEB_SOURCES is what scripts/web-sources.sh fetched (make test's build/web-deps); each
+# WEB_SOURCES is what scripts/debian-sources.sh fetched (make test's build/web-deps); each
 # copy gets its own copy of it, so that its path differs too.
 set -euo pipefail
 source_dir="$1" web_sources="$2" jobs="$3"
