@@ -1,12 +1,12 @@
 // kovapply: the host program. Takes the host options off the command line, starts the
 // emulated PC and a front end, and runs the program on it.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "device/adlib.h"
@@ -20,7 +20,7 @@
 #include "host/core/end_dumps.h"
 #include "host/core/end_signals.h"
 #include "host/core/front_end.h"
-#include "host/terminal/local_line.h"
+#include "host/terminal/line_here.h"
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
 #include "host/core/key_script.h"
@@ -32,6 +32,10 @@
 
 namespace {
 
+// The standard streams' descriptors, on every system.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
 std::unique_ptr<host::FrontEnd> front_end;
 
 host::HostOptions options;
@@ -40,11 +44,15 @@ void FinishFrontEnd() {
   if (front_end) front_end->Finish();
 }
 
-// A path given on the command line, made independent of the directory a call works in.
+// A path given on the command line, made independent of the directory a call works in
+// (its bytes as they are, UTF-8 on Windows).
 void MakeAbsolute(std::string& path) {
-  if (path.empty() || path[0] == '/') return;
-  char here[4096];
-  if (getcwd(here, sizeof here)) path = std::string(here) + "/" + path;
+  if (path.empty()) return;
+  const std::filesystem::path given(std::u8string(path.begin(), path.end()));
+  std::error_code error;
+  if (given.is_absolute()) return;
+  const std::u8string absolute = std::filesystem::absolute(given, error).u8string();
+  if (!error) path.assign(absolute.begin(), absolute.end());
 }
 
 void WriteEndDumps() { host::WriteEndDumps(options); }
@@ -54,9 +62,9 @@ void WriteEndDumps() { host::WriteEndDumps(options); }
 // door's caller on the board's pseudo-terminal too).
 std::unique_ptr<host::FrontEnd> MakeTerminal(const host::HostOptions& options) {
   std::unique_ptr<host::TerminalLine> line;
-  if (options.telnet || options.caller_fd >= 0 || (!options.door_path.empty() && !isatty(STDIN_FILENO))) {
-    const int in = options.caller_fd >= 0 ? options.caller_fd : STDIN_FILENO;
-    const int out = options.caller_fd >= 0 ? options.caller_fd : STDOUT_FILENO;
+  if (options.telnet || options.caller_fd >= 0 || (!options.door_path.empty() && !host::InputIsTerminal())) {
+    const int in = options.caller_fd >= 0 ? options.caller_fd : kStandardInput;
+    const int out = options.caller_fd >= 0 ? options.caller_fd : kStandardOutput;
     // The protocol is negotiated only when asked: a board has done it on its sockets.
     const auto protocol = options.telnet ? host::CallerProtocol::kTelnet : host::CallerProtocol::kAsTheBoardSpeaks;
     line = std::make_unique<host::CallerLine>(in, out, protocol, options.cp437_output, options.baud);
@@ -64,9 +72,8 @@ std::unique_ptr<host::FrontEnd> MakeTerminal(const host::HostOptions& options) {
     // The log of kept applications (an SSH ForceCommand's caller, a door at the board's
     // console) must not land on the screen the program draws: where standard error is
     // this terminal, it goes to syslog.
-    if (host::KeepsApplications(options)) host::KeepLogFromCaller(STDOUT_FILENO);
-    line = std::make_unique<host::LocalLine>(STDIN_FILENO, STDOUT_FILENO, options.cp437_output, options.door_caller,
-                                             options.baud);
+    if (host::KeepsApplications(options)) host::KeepLogFromCaller(kStandardOutput);
+    line = host::MakeLineHere(options.cp437_output, options.door_caller, options.baud);
   }
   return host::MakeTerminal(options, std::move(line), host::MakeAudioOutput());
 }
@@ -88,7 +95,7 @@ std::unique_ptr<host::FrontEnd> ChooseFrontEnd(const host::HostOptions& options,
     if (auto window = host::MakeWindow(options, window_error)) return window;
     host::Say("no window (" + window_error + "); using the terminal");
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return MakeTerminal(options);
+  if (host::TerminalHere()) return MakeTerminal(options);
   error = "no display and no terminal; use --headless";
   return nullptr;
 }
@@ -183,7 +190,7 @@ int main(int argc, char** argv) {
     device::Halt(2);
   };
   host::Dropfile dropfile;
-  if (host::IsCall(options)) host::KeepLogFromCaller(STDOUT_FILENO);
+  if (host::IsCall(options)) host::KeepLogFromCaller(kStandardOutput);
   if (!options.connect_address.empty() && !host::ConnectToBoard(options, error)) fail(error);
   if (!options.door_path.empty() && !host::PrepareDoor(options, dropfile, error)) fail(error);
   if (options.caller_fd >= 0) host::KeepLogFromCaller(options.caller_fd);

@@ -10,6 +10,7 @@ namespace {
 // The signals that end a process by default and are no fault of its own.
 constexpr int kEndSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGTERM, SIGXCPU,
                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 std::atomic<int> end_signal{0};
 
 void OnEndSignal(int signal) { end_signal = signal; }
@@ -37,8 +38,18 @@ void InstallEndSignals() {
 
 int TakeEndSignal() { return end_signal.exchange(0); }
 
+bool IsHangUp(int signal) { return signal == SIGHUP; }
+
 void RestoreEndSignals() {
   ForEachEndSignal([](int signal) { SetSignalHandler(signal, SIG_DFL); });
+}
+
+void CatchFaults(void (*handler)(int)) {
+  for (int signal : kFaultSignals) SetSignalHandler(signal, handler);
+}
+
+void ReleaseFaults() {
+  for (int signal : kFaultSignals) SetSignalHandler(signal, SIG_DFL);
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/core/real_time.h"
 
 #include "host/core/key_pacer.h"
+#include "host/core/sleep.h"
 
 #include "device/keyboard.h"
 #include "device/runtime.h"
@@ -13,6 +14,7 @@ constexpr auto kLongestLag = std::chrono::milliseconds(250);
 }  // namespace
 
 void RealTimePacer::Start(device::Ticks t) {
+  KeepTimersFine();
   wall_base_ = Clock::now();
   ticks_base_ = t;
 }

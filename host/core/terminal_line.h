@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/key_script.h"
+
 namespace host {
 
 // What a line knows of the terminal at its far end, in the words of a terminal's
@@ -27,6 +29,13 @@ enum class LineEvent {
   kNone,
   kResized,  // the far end has a new size: measured and drawn again at once
   kResumed,  // the screen was given back for a stop (SIGTSTP) and the run goes on: taken again
+};
+
+// A key that a line reads as a key rather than as a terminal's bytes (the Windows
+// console's key events): a PC key going down or up, with the layout's character on a down.
+struct LineKey {
+  KeyStroke stroke;  // no shift or ctrl: modifiers come as keys of their own
+  bool down = true;
 };
 
 class TerminalLine {
@@ -67,6 +76,8 @@ class TerminalLine {
   virtual bool WaitForInput(int timeout_ms) = 0;
   // Appends the far end's key bytes that have come, without waiting.
   virtual void Read(std::string& keys) = 0;
+  // Appends the keys that have come as keys, without waiting (none from a line of bytes).
+  virtual void ReadKeys(std::vector<LineKey>& keys) { (void)keys; }
   // The far end is gone (a caller's end of input, a reset, a broken pipe); a terminal
   // here that hangs up says so with SIGHUP instead.
   virtual bool hung_up() const = 0;

@@ -1,10 +1,6 @@
 #include "host/terminal/kind.h"
 
-#include <linux/kd.h>
-#include <sys/ioctl.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cstring>
 
@@ -80,17 +76,6 @@ std::array<uint8_t, 256> GlyphsForFont(const std::vector<char32_t>& font_charact
     glyphs[n.code] = has(n.first) ? n.first : has(n.second) ? n.second : has(n.third) ? n.third : '#';
   }
   return glyphs;
-}
-
-bool ConsoleFontCharacters(int fd, std::vector<char32_t>& characters) {
-  struct unimapdesc map = {};
-  if (ioctl(fd, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return false;  // not a console
-  std::vector<struct unipair> pairs(map.entry_ct);
-  map.entries = pairs.data();
-  if (pairs.empty() || ioctl(fd, GIO_UNIMAP, &map) != 0) return false;
-  characters.clear();
-  for (size_t i = 0; i < std::min<size_t>(map.entry_ct, pairs.size()); ++i) characters.push_back(pairs[i].unicode);
-  return true;
 }
 
 }  // namespace host

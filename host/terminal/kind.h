@@ -26,8 +26,4 @@ TerminalAbilities AbilitiesOf(const char* term);
 // nearest the font has (a double line as a single one, then ASCII: - | +, shades as #).
 std::array<uint8_t, 256> GlyphsForFont(const std::vector<char32_t>& font_characters);
 
-// The characters of the Linux console's font on fd (its Unicode map); false where fd is
-// not a console.
-bool ConsoleFontCharacters(int fd, std::vector<char32_t>& characters);
-
 }  // namespace host

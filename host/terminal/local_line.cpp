@@ -1,16 +1,20 @@
 #include "host/terminal/local_line.h"
 
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "host/core/end_signals.h"
 #include "host/terminal/kind.h"
+#include "host/terminal/line_here.h"
 
 namespace host {
 
@@ -24,6 +28,19 @@ std::atomic<bool> stop_wanted{false};
 void OnResize(int) { resized = true; }
 void OnContinue(int) { continued = true; }
 void OnStop(int) { stop_wanted = true; }
+
+// The characters of the Linux console's font on fd (its Unicode map); false where fd is
+// not a console.
+bool ConsoleFontCharacters(int fd, std::vector<char32_t>& characters) {
+  struct unimapdesc map = {};
+  if (ioctl(fd, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return false;  // not a console
+  std::vector<struct unipair> pairs(map.entry_ct);
+  map.entries = pairs.data();
+  if (pairs.empty() || ioctl(fd, GIO_UNIMAP, &map) != 0) return false;
+  characters.clear();
+  for (size_t i = 0; i < std::min<size_t>(map.entry_ct, pairs.size()); ++i) characters.push_back(pairs[i].unicode);
+  return true;
+}
 
 }  // namespace
 
@@ -156,6 +173,18 @@ void LocalLine::Read(std::string& keys) {
     taken += static_cast<size_t>(n);
     keys.append(buffer, static_cast<size_t>(n));
   }
+}
+
+}  // namespace host
+
+namespace host {
+
+bool InputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+
+bool TerminalHere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::unique_ptr<TerminalLine> MakeLineHere(bool cp437, bool door_caller, int64_t baud) {
+  return std::make_unique<LocalLine>(STDIN_FILENO, STDOUT_FILENO, cp437, door_caller, baud);
 }
 
 }  // namespace host

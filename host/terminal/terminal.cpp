@@ -64,8 +64,6 @@ void OnCrash(int signal) {
   raise(signal);
 }
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
 class Terminal final : public FrontEnd {
  public:
   Terminal(const HostOptions& options, std::unique_ptr<TerminalLine> line, std::unique_ptr<SoundOutput> sound)
@@ -103,7 +101,7 @@ class Terminal final : public FrontEnd {
       if (!audio_->Open(device::Now(), audio_error)) Say("no sound (" + audio_error + ")");
     }
     crash_line = line_.get();
-    for (int signal : kCrashSignals) SetSignalHandler(signal, OnCrash);
+    CatchFaults(OnCrash);
     InstallEndSignals();
     started_ = true;
     Enter();
@@ -168,7 +166,7 @@ class Terminal final : public FrontEnd {
     if (audio_) audio_->Close();
     if (!started_) return;
     line_->Close();
-    for (int signal : kCrashSignals) SetSignalHandler(signal, SIG_DFL);
+    ReleaseFaults();
   }
 
  private:
@@ -297,8 +295,8 @@ class Terminal final : public FrontEnd {
     if (const int signal = TakeEndSignal()) {
       // The terminal hung up: nothing more can be shown, and nobody will press a key; a
       // caller's terminal that did ends the call as a hang-up does.
-      if (signal == SIGHUP) line_->Leave();
-      if (signal == SIGHUP && call_) HangUp();
+      if (IsHangUp(signal)) line_->Leave();
+      if (IsHangUp(signal) && call_) HangUp();
       else end_.Request(frame_);
     }
     switch (line_->TakeEvent()) {
@@ -330,6 +328,11 @@ class Terminal final : public FrontEnd {
     }
     decoded_.clear();
     reader_.Take(RealTimePacer::Clock::now(), decoded_);
+    line_keys_.clear();
+    line_->ReadKeys(line_keys_);
+    if (!line_keys_.empty()) limits_.KeyArrived(WallUs());
+    for (const LineKey& key : line_keys_)
+      decoded_.push_back({key.stroke, key.down ? KeyAction::kDown : KeyAction::kUp});
     for (const TerminalKey& key : decoded_) {
       if (ending_) break;  // the call ends: what the caller types now is not his any more
       if (key.stroke.scan == device::scan::kBreak && key.stroke.extended && key.action != KeyAction::kUp) NoteCtrlC();
@@ -369,6 +372,7 @@ class Terminal final : public FrontEnd {
   TerminalKeyReader reader_{InputEncoding::kUtf8};
   std::string input_;
   std::vector<TerminalKey> decoded_;
+  std::vector<LineKey> line_keys_;
   KeyPacer keys_;
   std::optional<RealTimePacer::Clock::time_point> last_ctrl_c_;
   ColourDepth claimed_depth_ = ColourDepth::k16;  // by the terminal's claim and type

@@ -11,13 +11,10 @@
 #include <SDL.h>
 
 #include <array>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "device/cp437.h"
 #include "device/keyboard.h"
@@ -35,6 +32,7 @@
 #include "host/pixels/rasterizer.h"
 #include "host/core/real_time.h"
 #include "host/capture/png_writer.h"
+#include "host/core/sleep.h"
 #include "host/capture/screenshot.h"
 #include "host/window/crt_screen.h"
 #include "host/window/sdl_keys.h"
@@ -46,10 +44,6 @@ namespace host {
 namespace {
 
 constexpr int kDefaultWidth = 960;
-
-// SDL turns SIGINT and SIGTERM into a quit event; a hang-up ends the program the same way.
-std::atomic<bool> hung_up{false};
-void OnHangUp(int) { hung_up = true; }
 
 constexpr int kDefaultHeight = 720;
 constexpr auto kEventInterval = std::chrono::milliseconds(4);
@@ -119,7 +113,6 @@ class Window final : public FrontEnd {
     std::string error;
     if (sound_ && !audio_.Open(device::Now(), error))
       Say("no sound (" + error + ")");
-    std::signal(SIGHUP, OnHangUp);
     WatchForLostWindow();
     pacer_.Start(device::Now());
     return true;
@@ -128,7 +121,7 @@ class Window final : public FrontEnd {
   void SyncTo(device::Ticks t) override {
     bool slept = false;
     while (!pacer_.DueSoon(t)) {
-      std::this_thread::sleep_until(pacer_.WakeAt(t));
+      SleepUntil(pacer_.WakeAt(t));
       slept = true;
     }
     // Asking the display server for events costs a round of system calls: once a
@@ -307,8 +300,8 @@ class Window final : public FrontEnd {
   }
 
   void HandleEvents() {
-    // SIGHUP, and any end signal that came before SDL put in its own SIGINT/SIGTERM handlers.
-    if (hung_up.exchange(false) || TakeEndSignal() != 0) end_.Request(device::FrameCount());
+    // An end signal (SDL leaves the end signals' handlers in place: they came first).
+    if (TakeEndSignal() != 0) end_.Request(device::FrameCount());
     if (WindowWasLost()) end_.Request(device::FrameCount());  // as its close button
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
