@@ -18,6 +18,9 @@ struct FarTerminal {
   std::string type;          // TERM, or the type a caller's client reported; empty: unknown
   std::string colour_claim;  // COLORTERM, or "truecolor" where the caller's type says so; empty: none
   bool cp437 = false;        // takes raw code page 437 bytes, not UTF-8 (a BBS client)
+  // Takes only the classic ANSI cursor moves, no bare controls or slides (a console that
+  // draws the sequences itself, as Wine's does; a BBS client always).
+  bool plain_moves = false;
   // The person sits at this machine: the terminal may be asked what it has, and this
   // machine's tmux and display are theirs.
   bool here = false;

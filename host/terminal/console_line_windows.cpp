@@ -55,6 +55,10 @@ class ConsoleLine final : public TerminalLine {
     // nothing (a console puts its answers among the keys), whatever TERM says (Wine's
     // console keeps the terminal it draws on to itself).
     far_.colour_claim = "truecolor";
+    // Wine's console keeps its own screen from the sequences and draws that on the
+    // terminal it runs in; it takes the moves by sequence, and misplaces bare CR, LF and
+    // BS and characters inserted. Windows' own takes both ways: the first for both.
+    far_.plain_moves = true;
     far_.cp437 = cp437_;
     far_.here = !door_caller_;
     return true;

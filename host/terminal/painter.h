@@ -16,6 +16,10 @@ enum class ColourDepth { kTrueColour, k256, k16, k8 };  // k8: eight colours, bo
 struct TerminalStyle {
   ColourDepth depth = ColourDepth::kTrueColour;
   bool cp437 = false;   // raw code page 437 bytes instead of UTF-8
+  // The cursor moved by the classic ANSI sequences alone (CUP, CUU, CUD, CUF, CUB), with no
+  // bare controls and no slides: a BBS client (with cp437), a console that draws the
+  // sequences itself.
+  bool plain_moves = false;
   bool blink = true;    // the blink attribute, or blinking text shown steady
   bool synchronized = true;  // wrap larger updates in synchronized output (mode 2026)
   bool cursor_shape = true;  // set the cursor's shape (DECSCUSR): blinking block or underline

@@ -179,6 +179,7 @@ class Terminal final : public FrontEnd {
     if (colours_ != 0) style.depth = colours_ == 16 ? ColourDepth::k16 : colours_ == 256 ? ColourDepth::k256
                                                                                        : ColourDepth::kTrueColour;
     style.cp437 = far.cp437;
+    style.plain_moves = far.plain_moves;
     style.blink = blink_;
     // A BBS client may take any query or private mode for a command: none is sent but the
     // three it knows (the alternate screen, autowrap, the cursor's visibility).
