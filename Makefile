@@ -4,7 +4,7 @@
 #   make web    builds the page into build/web (Emscripten); make serve-web serves it on 127.0.0.1
 # Also: make build, make bench, make soak, make page-soak, make fuzz-long, make clean;
 #   make install [PREFIX=/usr/local] [DESTDIR=...], make uninstall, make deb;
-#   make windows (the Windows programs' zip, cross-compiled);
+#   make windows (the Windows programs' zip, cross-compiled), make windows-test (them under Wine);
 #   make readme-pictures (packaging/screenshots/*.png from their key scripts).
 
 JOBS ?= $(shell nproc)
@@ -27,10 +27,17 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 # The Windows build's tree, and the libraries it links, built from their Debian sources.
 WINDOWS_BUILD ?= build/windows
 WINDOWS_DEPS = build/windows-deps
+# The native build whose tools the Windows build runs, and whose programs make windows-test
+# compares the Windows ones with (make test uses its own).
+WINDOWS_TOOLS_BUILD ?= $(BUILD)
+WINDOWS_TOOLS_FLAGS ?= $(RELEASE_FLAGS)
+# The zip alone, or (make windows-test) what its tests run under Wine too.
+WINDOWS_FLAGS ?= -DKOV_WINDOWS_TESTS=OFF
 VERSION = $(shell grep -m1 -o 'kovapply VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 
 .PHONY: run build test bench soak fuzz-long clean deps test-deps install uninstall deb
 .PHONY: web serve-web web-deps page page-tools page-soak windows windows-deps readme-pictures
+.PHONY: windows-test windows-test-deps
 
 deps:
 	@scripts/install-deps.sh
@@ -43,6 +50,9 @@ web-deps:
 
 windows-deps:
 	@scripts/install-deps.sh --windows
+
+windows-test-deps:
+	@scripts/install-deps.sh --windows-test
 
 # The build tools of TOOLS_BUILD (a native build tree), which the page's and the Windows build run.
 # The page from them: make page WEB_BUILD=... WEB=...
@@ -68,14 +78,21 @@ serve-web: web
 # kovapply.exe and kovread.exe (MinGW-w64, cmake/mingw-w64-x86_64.cmake) with what they link,
 # and the zip with them, the README and the licences.
 windows: windows-deps
-	@$(MAKE) --no-print-directory page-tools TOOLS_BUILD=$(BUILD) TOOLS_FLAGS="$(RELEASE_FLAGS)"
+	@$(MAKE) --no-print-directory page-tools TOOLS_BUILD=$(WINDOWS_TOOLS_BUILD) TOOLS_FLAGS="$(WINDOWS_TOOLS_FLAGS)"
 	@scripts/windows-deps.sh $(WINDOWS_DEPS) $(JOBS)
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
 	  -DKOV_WINDOWS_PREFIX=$(abspath $(WINDOWS_DEPS))/prefix -DKOV_WEB_SOURCES=$(abspath $(WINDOWS_DEPS)) \
-	  -DKOV_HOST_TOOLS=$(abspath $(BUILD))/tools >/dev/null
+	  -DKOV_HOST_TOOLS=$(abspath $(WINDOWS_TOOLS_BUILD))/tools $(WINDOWS_FLAGS) >/dev/null
 	@ninja -C $(WINDOWS_BUILD) -j $(JOBS)
 	@echo "The Windows zip: $(WINDOWS_BUILD)/kovapply-$(VERSION)-windows-x86_64.zip"
+
+# The Windows programs under Wine against the native ones on the same scripts and files
+# (tests/windows/run.sh), with the file service's tests and the helpers built for Windows.
+windows-test: windows-test-deps
+	@$(MAKE) --no-print-directory windows WINDOWS_FLAGS=-DKOV_WINDOWS_TESTS=ON
+	@ninja -C $(WINDOWS_TOOLS_BUILD) -j $(JOBS) kovapply kovread
+	@tests/windows/run.sh $(WINDOWS_TOOLS_BUILD) $(WINDOWS_BUILD) $(WINDOWS_BUILD)-test
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(RELEASE_FLAGS) >/dev/null
@@ -118,6 +135,8 @@ test: test-deps
 	  -DKOV_WEB_SOURCES=$(abspath $(WEB_SOURCES)) >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory windows-test WINDOWS_TOOLS_BUILD=$(TEST_BUILD) \
+	  WINDOWS_TOOLS_FLAGS="$(TEST_FLAGS)" WINDOWS_BUILD=$(TEST_BUILD)-windows
 	@JOBS=$(JOBS) scripts/fuzz.sh smoke
 
 bench: test-deps web

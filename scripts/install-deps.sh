@@ -2,7 +2,8 @@
 # Installs the Debian packages kovapply needs to build, run and test, where they are
 # missing. As root it uses apt-get; otherwise it prints the exact command and stops.
 #   install-deps.sh          what make build and make run need
-#   install-deps.sh --deb    and make deb's tools; --web: the page's; --test: everything
+#   install-deps.sh --deb    and make deb's tools; --web: the page's; --windows: the Windows
+#                            build's; --windows-test: its tests'; --test: everything
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,9 @@ command -v npm > /dev/null || web_packages+=(npm)
 # The Windows build (make windows): MinGW-w64 with POSIX threads, dpkg-dev to unpack the
 # source packages its libraries are built from, zip for the archive.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip)
+# Its tests (make windows-test, part of make test): Wine, GoogleTest's sources to build for
+# Windows, a virtual X server and xdotool for the window, xdpyinfo to see it is up.
+windows_test_packages=("${windows_packages[@]}" wine wine64 googletest xvfb xauth x11-utils xdotool)
 if [ "${1:-}" = "--deb" ]; then
   packages+=("${deb_packages[@]}")
 fi
@@ -27,6 +31,9 @@ if [ "${1:-}" = "--web" ]; then
 fi
 if [ "${1:-}" = "--windows" ]; then
   packages+=("${windows_packages[@]}")
+fi
+if [ "${1:-}" = "--windows-test" ]; then
+  packages+=("${windows_test_packages[@]}")
 fi
 if [ "${1:-}" = "--test" ]; then
   # The test build's and the benchmarks' libraries (make bench and make soak take these too).
@@ -52,6 +59,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=("${deb_packages[@]}" lintian desktop-file-utils appstream man-db groff-base zsh)
   # The page, and the browsers its tests run in.
   packages+=("${web_packages[@]}" chromium firefox-esr)
+  # The Windows programs, built and run under Wine.
+  packages+=("${windows_test_packages[@]}")
 fi
 
 missing=()
