@@ -1,13 +1,9 @@
 #include "host/calls/call.h"
 
-#include <strings.h>
-#include <sys/stat.h>
-#include <syslog.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -24,19 +20,29 @@ namespace host {
 namespace {
 
 constexpr const char kApplicationFileName[] = "APPLY.KOV";
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
 std::unique_ptr<Inbox> inbox;
 std::string call_directory;
 bool keep_call_directory = false;  // a delivery failed: the record is only here now
 
-void LogToSyslog(const std::string& line) { syslog(LOG_INFO, "%s", line.c_str()); }
+// DOS's names have no case: the file's name in any case of its ASCII letters.
+bool IsApplicationFile(const char* name) {
+  const size_t length = std::strlen(kApplicationFileName);
+  if (std::strlen(name) != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+    if (c != kApplicationFileName[i]) return false;
+  }
+  return true;
+}
 
 // The save has put the call's own APPLY.KOV in place: those bytes go into the inbox.
 void OnPlaced(const char* name, std::span<const uint8_t> bytes) {
-  if (!inbox || strcasecmp(name, kApplicationFileName) != 0) return;  // DOS names have no case
+  if (!inbox || !IsApplicationFile(name)) return;
   std::string delivered, error;
   if (inbox->Deliver(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), delivered, error)) {
-    CallLog("application kept as " + inbox->path() + "/" + delivered);
+    CallLog("application kept as " + inbox->path() + kSeparator + delivered);
     return;
   }
   keep_call_directory = true;
@@ -54,23 +60,18 @@ void EndCall() {
   call_directory.clear();
 }
 
+// The folder made whole, its bytes as they are (UTF-8 on Windows); "." is the directory itself.
 std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char here[4096];
-  if (!getcwd(here, sizeof here)) return path;
-  return path.empty() || path == "." ? std::string(here) : std::string(here) + "/" + path;
+  const bool here = path.empty() || path == ".";
+  std::error_code error;
+  const std::filesystem::path whole = here ? std::filesystem::current_path(error)
+                                           : std::filesystem::absolute(std::u8string(path.begin(), path.end()), error);
+  if (error) return path;
+  const std::u8string text = whole.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
-
-void KeepLogFromCaller(int caller_fd) {
-  struct stat log {}, caller {};
-  if (fstat(STDERR_FILENO, &log) != 0 || fstat(caller_fd, &caller) != 0) return;
-  if (log.st_dev == caller.st_dev && log.st_ino == caller.st_ino) {
-    openlog("kovapply", LOG_PID, LOG_DAEMON);
-    SetCallLogSink(LogToSyslog);
-  }
-}
 
 bool BeginCall(const std::string& inbox_path, int node, std::string& error) {
   SetCallLogNode(node);

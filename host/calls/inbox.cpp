@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -33,20 +32,6 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string NodeSource(int node) { return node > 0 ? std::string("n").append(std::to_string(node)) : std::string(); }
-
-std::string InboxFileName(std::time_t seconds, int milliseconds, std::string_view source, long process, int counter) {
-  struct tm utc {};
-  gmtime_r(&seconds, &utc);
-  char stamp[80];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d.%03d", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milliseconds);
-  std::string name = stamp;
-  if (!source.empty()) (name += '-') += source;
-  name += "-p" + std::to_string(process) + "-" + std::to_string(counter) + ".KOV";
-  return name;
-}
 
 Inbox::~Inbox() {
   if (folder_ >= 0) ::close(folder_);

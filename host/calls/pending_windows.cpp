@@ -1,21 +1,15 @@
-// TEMPORARY, Windows build only: calls (telnet, doors, the inbox) are not yet written for
-// Windows. Each refuses with a message before the run, so the rest of kovapply.exe works.
-#include "host/calls/call.h"
+// TEMPORARY, Windows build only: a caller's line (telnet, a door's socket or pipes) is not
+// yet written for Windows. A door refuses with a message before the run, so the rest of
+// kovapply.exe works (--inbox too).
 #include "host/calls/caller_line.h"
 #include "host/calls/door.h"
 
 namespace host {
 
 namespace {
-constexpr char kNotYet[] = "calls (--telnet, --door, --inbox) are not available on Windows yet";
+constexpr char kNotYet[] = "callers (--telnet, --door) are not served on Windows yet";
 }  // namespace
 
-bool BeginCall(const std::string&, int, std::string& error) {
-  error = kNotYet;
-  return false;
-}
-
-void KeepLogFromCaller(int) {}
 
 std::string TimeLeftText(int) { return {}; }
 

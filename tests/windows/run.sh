@@ -97,7 +97,39 @@ headless() {  # headless NAME KEYS_FILE [SETUP]: the same script on Linux and un
 }
 check "headless: the whole run (dumps, screenshots, WAV, record)" headless whole "$here/tests/packaging/whole_run.keys"
 check "headless: the form" headless form "$work/form.keys"
+# The other emulators' sound: woody's and satoh's the same bytes too; ken's differs, its
+# tables and envelopes made by the C library's pow and sin, whose last bits MinGW's and
+# glibc's give differently.
+emulators() {
+  local opl side
+  for opl in woody satoh; do
+    rm -rf "$work/opl-$opl"
+    mkdir -p "$work/opl-$opl/linux" "$work/opl-$opl/windows"
+    for side in linux windows; do
+      local program=("$kovapply")
+      [ "$side" = windows ] && program=(wine "$kovapply_exe")
+      (cd "$work/opl-$opl/$side" && "${program[@]}" --headless --opl "$opl" --keys 'wait:200 Right' \
+        --max-frames 1400 --wav run.wav > /dev/null 2>&1)
+    done
+    same_files "$work/opl-$opl/linux" "$work/opl-$opl/windows" || return 1
+  done
+}
+check "headless: the woody and satoh emulators' WAV" emulators
 record=$here/tests/kovread/fixtures/form.kov
+# --inbox: the record delivered into the inbox, a file of its own; the run's own directory gone.
+inbox() {
+  rm -rf "$work/inbox"
+  mkdir -p "$work/inbox/linux" "$work/inbox/windows"
+  (cd "$work/inbox/linux" && "$kovapply" --headless --keys-file "$work/form.keys" --max-frames 20000 --inbox . \
+    > /dev/null 2>&1)
+  (cd "$work/inbox/windows" && wine "$kovapply_exe" --headless --keys-file "$work/form.keys" --max-frames 20000 \
+    --inbox . > /dev/null 2> log.txt)
+  local linux windows
+  linux=$(ls "$work"/inbox/linux/*.KOV) && windows=$(ls "$work"/inbox/windows/*.KOV) || return 1
+  cmp "$linux" "$windows" && grep -q "application kept as .*$(basename "$windows")" "$work/inbox/windows/log.txt" &&
+    ! ls "$WINEPREFIX"/drive_c/users/*/Temp/kovapply-call-* > /dev/null 2>&1
+}
+check "inbox: the record delivered, the call's directory removed" inbox
 check "save: an older record replaced whole" headless replaced "$work/form.keys" "cp '$record' APPLY.KOV"
 check "save: a read-only record refused (run-time error 5), kept as it was" \
   headless read-only "$work/form.keys" "cp '$record' APPLY.KOV && chmod a-w APPLY.KOV"
