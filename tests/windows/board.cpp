@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring node = argv[2];
   // Comm type, handle, baud, the board, the user's number, real name, handle, level,
   // minutes left, emulation (1: ANSI), node.
-  std::ofstream(node + L"\\DOOR32.SYS", std::ios::binary)
+  std::ofstream(std::filesystem::path(node) / L"DOOR32.SYS", std::ios::binary)
       << "2\r\n" << static_cast<unsigned long long>(caller) << "\r\n38400\r\nMystic 1.12 A47\r\n17\r\nZed Kool\r\n"
       << "zed\r\n20\r\n45\r\n1\r\n3\r\n";
   std::wstring command = L"\"" + std::wstring(argv[3]) + L"\" --door DOOR32.SYS";
