@@ -1,15 +1,13 @@
 #include "host/calls/caller_line.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "device/runtime.h"
 #include "device/vga.h"
+#include "host/calls/connection.h"
 #include "host/core/call_log.h"
 
 namespace host {
@@ -104,7 +102,12 @@ void CallerLine::Leave() {
 void CallerLine::LeaveFromSignal() {
   if (!entered_.exchange(false)) return;
   const char* leave = leave_.load();
-  WriteAll(out_fd_, leave, std::strlen(leave));
+  // As much as the connection takes at once: a crash waits for nobody.
+  for (size_t sent = 0, size = std::strlen(leave), tries = 0; sent < size && tries < 100; ++tries) {
+    const long n = WriteConnection(out_fd_, leave + sent, size - sent);
+    if (n < 0) return;
+    sent += static_cast<size_t>(n);
+  }
 }
 
 LineEvent CallerLine::TakeEvent() {
@@ -114,14 +117,11 @@ LineEvent CallerLine::TakeEvent() {
 }
 
 bool CallerLine::WaitForInput(int timeout_ms) {
-  struct pollfd input = {in_fd_, POLLIN, 0};
   if (input_closed_) {
-    poll(nullptr, 0, timeout_ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
     return false;
   }
-  if (poll(&input, 1, timeout_ms) <= 0) return false;
-  // A hang-up with nothing left to read: the next read finds the end.
-  return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return WaitForConnection(in_fd_, timeout_ms);
 }
 
 void CallerLine::Read(std::string& keys) {
@@ -132,12 +132,10 @@ void CallerLine::Read(std::string& keys) {
   // While the caller reads nothing, nothing more is taken from him either: answers to
   // a flood of negotiation would pile up.
   for (size_t taken = 0; taken < kMostBytesARead && !input_closed_ && output_.waiting() < LineOutput::kMaxWaiting / 2;) {
-    struct pollfd input = {in_fd_, POLLIN, 0};
-    if (poll(&input, 1, 0) <= 0) return;
     char buffer[kReadSize];
-    const ssize_t n = read(in_fd_, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {  // the end of input, or a reset: the caller has gone
+    const long n = ReadConnection(in_fd_, buffer, sizeof buffer);
+    if (n == 0) return;
+    if (n < 0) {  // the end of input, or a reset: the caller has gone
       input_closed_ = true;
       return;
     }

@@ -28,6 +28,8 @@ ConnectionKind KindOf(int fd) {
   return ConnectionKind::kOther;
 }
 
+bool IsALine(int fd) { return KindOf(fd) != ConnectionKind::kOther || isatty(fd); }
+
 bool WaitForConnection(int fd, int timeout_ms) {
   struct pollfd input = {fd, POLLIN, 0};
   if (poll(&input, 1, timeout_ms) <= 0) return false;

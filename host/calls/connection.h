@@ -12,6 +12,9 @@ namespace host {
 enum class ConnectionKind { kSocket, kPipe, kOther };
 
 ConnectionKind KindOf(int fd);
+// A line a caller can be on: a terminal (a board's pseudo-terminal, a console), a pipe or a
+// socket; not a file or a device such as /dev/null.
+bool IsALine(int fd);
 
 // Waits up to timeout_ms for the caller's input, or its end; true when a read would not wait.
 bool WaitForConnection(int fd, int timeout_ms);

@@ -133,6 +133,11 @@ ConnectionKind KindOf(int fd) {
   return ConnectionKind::kOther;
 }
 
+bool IsALine(int fd) {
+  DWORD mode = 0;
+  return KindOf(fd) != ConnectionKind::kOther || GetConsoleMode(HandleOf(fd), &mode);
+}
+
 bool WaitForConnection(int fd, int timeout_ms) {
   Channel& channel = ChannelOf(fd);
   switch (channel.way) {

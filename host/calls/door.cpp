@@ -1,18 +1,8 @@
 #include "host/calls/door.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "host/calls/connection.h"
 #include "host/calls/connection_output.h"
 #include "host/core/call_log.h"
 
@@ -30,18 +20,14 @@ void TellCaller(int fd, const std::string& text) {
   output.WriteNow("\r\n" + text + "\r\n");
 }
 
-bool IsSocket(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
-}
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
+bool IsSocket(int fd) { return KindOf(fd) == ConnectionKind::kSocket; }
 
 // Standard input is a line a caller can be on: a terminal (a board's pseudo-terminal), a
 // pipe or a socket; not a file or /dev/null.
-bool StandardInputIsALine() {
-  struct stat info {};
-  if (fstat(STDIN_FILENO, &info) != 0) return false;
-  return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || isatty(STDIN_FILENO);
-}
+bool StandardInputIsALine() { return IsALine(kStandardInput); }
 
 }  // namespace
 
@@ -49,7 +35,7 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
   const bool read = ReadDropfile(options.door_path, drop, error);
   // The caller is on the board's connection (--connect, made already), on the socket the
   // dropfile names, or on standard output.
-  int caller = STDOUT_FILENO;
+  int caller = kStandardOutput;
   if (options.caller_fd >= 0) caller = options.caller_fd;
   else if (drop.line == CallLine::kSocket && IsSocket(drop.socket_handle)) caller = drop.socket_handle;
   if (!read) {
@@ -86,7 +72,7 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
   }
   if (!connected && drop.line == CallLine::kSocket) {
     options.caller_fd = drop.socket_handle;
-    fcntl(drop.socket_handle, F_SETFD, FD_CLOEXEC);
+    KeepFromPrograms(drop.socket_handle);
   }
   // A door speaks to BBS clients far away: code page 437, and the colours the dropfile
   // says. A call at the board's own console is a terminal like any other (UTF-8 unless
@@ -109,38 +95,12 @@ bool ConnectToBoard(HostOptions& options, std::string& error) {
     error = "--connect " + options.connect_address + " is not HOST:PORT with a numeric address";
     return false;
   }
-  const std::string where = options.connect_address;
-  struct addrinfo hints {};
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;  // nothing looked up
-  struct addrinfo* found = nullptr;
-  if (const int failed = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); failed != 0) {
-    error = "cannot connect to " + where + ": " + gai_strerror(failed);
-    return false;
-  }
-  const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  std::string reason;
+  const int fd = ConnectTo(host, std::to_string(port), kConnectMilliseconds, reason);
   if (fd < 0) {
-    error = "cannot connect to " + where + ": " + std::strerror(errno);
-    freeaddrinfo(found);
+    error = "cannot connect to " + options.connect_address + ": " + reason;
     return false;
   }
-  int failure = connect(fd, found->ai_addr, found->ai_addrlen) == 0 ? 0 : errno;
-  freeaddrinfo(found);
-  if (failure == EINPROGRESS) {
-    struct pollfd ready = {fd, POLLOUT, 0};
-    socklen_t length = sizeof failure;
-    if (poll(&ready, 1, kConnectMilliseconds) <= 0) failure = ETIMEDOUT;
-    else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0) failure = errno;
-  }
-  if (failure != 0) {
-    close(fd);
-    error = "cannot connect to " + where + ": " + std::strerror(failure);
-    return false;
-  }
-  // Blocking again, as a board's socket is; each frame goes out at once.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   options.caller_fd = fd;
   // The board's caller, far away: a BBS client.
   options.cp437_output = true;

@@ -5,6 +5,8 @@ saves it and leaves by the menu's last item, then reads until the door closes th
 
   door_call.py caller PORT
       the caller alone (the board is tests/windows/board.exe under Wine)
+  door_call.py hang-up PORT
+      a caller who hangs up in the middle of the form
   door_call.py board PORT NODE_DIR KOVAPPLY ARGS...
       the board too, as a Linux board runs a door: takes the caller, writes DOOR32.SYS with
       the socket's descriptor and runs KOVAPPLY --door DOOR32.SYS ARGS... with it inherited
@@ -76,6 +78,14 @@ def call(connection):
     drain(connection, 10)
 
 
+def hang_up(connection):
+    read_until(connection, "HELP ME!", 30)
+    connection.sendall(b"\r")
+    read_until(connection, "Handle:", 5)
+    connection.sendall(b"Zed Ko")
+    drain(connection, 0.5)
+
+
 def connect(port):
     until = time.monotonic() + 30
     while True:
@@ -89,9 +99,9 @@ def connect(port):
 
 def main():
     mode, port = sys.argv[1], int(sys.argv[2])
-    if mode == "caller":
+    if mode in ("caller", "hang-up"):
         with connect(port) as connection:
-            call(connection)
+            (call if mode == "caller" else hang_up)(connection)
         return 0
     node, program, arguments = sys.argv[3], sys.argv[4], sys.argv[5:]
     listener = socket.create_server(("127.0.0.1", port))

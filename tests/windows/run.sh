@@ -232,5 +232,34 @@ code=$(cd "$console/windows" && wine "$tools/console_user.exe" ctrl-c-event "$ko
   > /dev/null 2>&1; echo $?)
 check "console: the console's Ctrl-C ends a window's run (255)" test "$code" = 255
 
+# --- A board's DOOR32 door: the caller's socket handed over, the form typed over it ----------
+door_port=$((20000 + $$ % 20000))
+door() {  # door NAME MODE: board.exe under Wine runs kovapply.exe; the caller is door_call.py
+  local dir=$work/door-$1
+  rm -rf "$dir"
+  mkdir -p "$dir/node" "$dir/inbox"
+  door_port=$((door_port + 1))
+  wine "$tools/board.exe" "$door_port" "$(windows_path "$dir/node")" "$kovapply_exe" \
+    --inbox "$(windows_path "$dir/inbox")" > "$dir/board.txt" 2> "$dir/log.txt" &
+  local board=$!
+  python3 "$here/tests/windows/door_call.py" "$2" "$door_port" || { kill "$board"; return 1; }
+  wait "$board"
+  echo "$?" > "$dir/exit.txt"
+}
+door_linux() {
+  local dir=$work/door-linux
+  rm -rf "$dir"
+  mkdir -p "$dir/node" "$dir/inbox"
+  python3 "$here/tests/windows/door_call.py" board $((door_port + 100)) "$dir/node" "$kovapply" --inbox "$dir/inbox"
+}
+check "door: the form over the board's socket on Linux" door_linux
+check "door: the form over the board's socket under Wine" door whole caller
+check "door: the record in the inbox the same as Linux's" cmp "$work"/door-linux/inbox/*.KOV "$work"/door-whole/inbox/*.KOV
+check "door: the door ended by the menu (0)" test "$(cat "$work/door-whole/exit.txt")" = 0
+check "door: a caller who hangs up" door hang-up hang-up
+check "door: the call ended by the hang-up (255)" test "$(cat "$work/door-hang-up/exit.txt")" = 255
+check "door: the hang-up in the board's log" grep -q "the caller hung up" "$work/door-hang-up/log.txt"
+check "door: nothing kept of a form not saved" test -z "$(ls "$work/door-hang-up/inbox")"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,35 @@
+// Reading a dropfile on Windows, which has no FIFO in a file's place: a plain file, read
+// whole (its name UTF-8, the programs' code page there).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/calls/dropfile.h"
+
+namespace host {
+
+bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& error) {
+  struct _stat64 info {};
+  if (::_stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
+    error = "the dropfile " + path + " is not a file";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = "cannot read the dropfile " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text(kMaxDropfileBytes + 1, '\0');
+  const size_t size = std::fread(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  if (size > kMaxDropfileBytes) {
+    error = "the dropfile " + path + " is longer than a dropfile can be";
+    return false;
+  }
+  text.resize(size);
+  return ParseDropfile(path, text, dropfile, error);
+}
+
+}  // namespace host
