@@ -4,6 +4,9 @@
 // keeps its own handle until the door has ended, as a board does, and exits with the
 // door's exit code.
 //   board PORT NODE_DIR DOOR [ARGS...]   (the door is started as DOOR --door DOOR32.SYS ARGS...)
+//   board --stdio PORT NODE_DIR PROGRAM [ARGS...]
+//       as an inetd-like server runs a program instead: the socket is its standard input,
+//       output and error, and no dropfile is written
 #include <winsock2.h>
 #include <windows.h>
 
@@ -14,6 +17,11 @@
 #include <string>
 
 int wmain(int argc, wchar_t** argv) {
+  const bool stdio = argc > 1 && std::wstring(argv[1]) == L"--stdio";
+  if (stdio) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
     std::fputs("usage: board PORT NODE_DIR DOOR [ARGS...]\n", stderr);
     return 2;
@@ -40,13 +48,18 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring node = argv[2];
   // Comm type, handle, baud, the board, the user's number, real name, handle, level,
   // minutes left, emulation (1: ANSI), node.
-  std::ofstream(std::filesystem::path(node) / L"DOOR32.SYS", std::ios::binary)
+  if (!stdio)
+    std::ofstream(std::filesystem::path(node) / L"DOOR32.SYS", std::ios::binary)
       << "2\r\n" << static_cast<unsigned long long>(caller) << "\r\n38400\r\nMystic 1.12 A47\r\n17\r\nZed Kool\r\n"
       << "zed\r\n20\r\n45\r\n1\r\n3\r\n";
-  std::wstring command = L"\"" + std::wstring(argv[3]) + L"\" --door DOOR32.SYS";
+  std::wstring command = L"\"" + std::wstring(argv[3]) + (stdio ? L"\"" : L"\" --door DOOR32.SYS");
   for (int i = 4; i < argc; ++i) command += L" \"" + std::wstring(argv[i]) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (stdio) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = reinterpret_cast<HANDLE>(caller);
+  }
   PROCESS_INFORMATION door{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(), &startup, &door)) {
     std::fprintf(stderr, "board: cannot start the door (%lu)\n", GetLastError());

@@ -234,15 +234,16 @@ check "console: the console's Ctrl-C ends a window's run (255)" test "$code" = 2
 
 # --- A board's DOOR32 door: the caller's socket handed over, the form typed over it ----------
 door_port=$((20000 + $$ % 20000))
-door() {  # door NAME MODE: board.exe under Wine runs kovapply.exe; the caller is door_call.py
-  local dir=$work/door-$1
+door() {  # door NAME MODE [--stdio --telnet]: board.exe under Wine runs kovapply.exe; the caller
+  # is door_call.py
+  local dir=$work/door-$1 mode=$2 stdio=${3:-} telnet=${4:-}
   rm -rf "$dir"
   mkdir -p "$dir/node" "$dir/inbox"
   door_port=$((door_port + 1))
-  wine "$tools/board.exe" "$door_port" "$(windows_path "$dir/node")" "$kovapply_exe" \
+  wine "$tools/board.exe" $stdio "$door_port" "$(windows_path "$dir/node")" "$kovapply_exe" $telnet \
     --inbox "$(windows_path "$dir/inbox")" > "$dir/board.txt" 2> "$dir/log.txt" &
   local board=$!
-  python3 "$here/tests/windows/door_call.py" "$2" "$door_port" || { kill "$board"; return 1; }
+  python3 "$here/tests/windows/door_call.py" "$mode" "$door_port" || { kill "$board"; return 1; }
   wait "$board"
   echo "$?" > "$dir/exit.txt"
 }
@@ -260,6 +261,8 @@ check "door: a caller who hangs up" door hang-up hang-up
 check "door: the call ended by the hang-up (255)" test "$(cat "$work/door-hang-up/exit.txt")" = 255
 check "door: the hang-up in the board's log" grep -q "the caller hung up" "$work/door-hang-up/log.txt"
 check "door: nothing kept of a form not saved" test -z "$(ls "$work/door-hang-up/inbox")"
+check "telnet: the form over a socket on standard input and output (--telnet)" door telnet caller --stdio --telnet
+check "telnet: the record the door's" cmp "$work"/door-linux/inbox/*.KOV "$work"/door-telnet/inbox/*.KOV
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
