@@ -19,7 +19,8 @@ class FrontEnd : public device::HostLink {
   virtual void Finish() = 0;
 };
 
-// A display is named (DISPLAY or WAYLAND_DISPLAY): a window could be opened there.
+// A display is named (DISPLAY or WAYLAND_DISPLAY), or on Windows the session has a desktop
+// the user sees: a window could be opened there.
 bool HasDisplay();
 
 // No window, no terminal, no audio device: keys from the script, time as fast as it runs.
