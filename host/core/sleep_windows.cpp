@@ -8,17 +8,15 @@
 
 #include "host/core/sleep.h"
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x2
-#endif
-
 namespace host {
 
 namespace {
 
+constexpr DWORD kHighResolution = 0x2;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, not in MinGW-w64's headers
+
 HANDLE Timer() {
   static const HANDLE timer = [] {
-    HANDLE made = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    HANDLE made = CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
     if (!made) {
       KeepTimersFine();
       made = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);

@@ -44,8 +44,10 @@ for n in $(seq 120 199); do
 done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=":$n" WINEPREFIX=$work/wine WINEDEBUG=-all SDL_AUDIODRIVER=dummy
-trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
+# No .NET or HTML engine: Wine would offer to download them when its prefix is made.
+export DISPLAY=":$n" WINEPREFIX=$work/wine WINEDEBUG=-all SDL_AUDIODRIVER=dummy WINEDLLOVERRIDES="mscoree,mshtml="
+nobody=
+trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null; [ -z "$nobody" ] || rm -rf "$nobody"' EXIT
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 wineserver -k 2>/dev/null
 start=$(date +%s)
@@ -54,8 +56,9 @@ echo "Wine $(wine --version 2>/dev/null) ready after $(($(date +%s) - start)) s"
 
 # --- The file service's own tests, and its writes in place as an unprivileged user ---------
 check "file service" wine "$tools/platform_windows_tests.exe" --gtest_brief=1
-nobody=$work/as-nobody
-rm -rf "$nobody/refusing" "$nobody/linked" "$nobody/elsewhere"
+# Outside the build tree, whose folders an unprivileged user may not be let into.
+nobody=$(mktemp -d /tmp/kovapply-windows-test-XXXXXX)
+chmod 755 "$nobody"
 mkdir -p "$nobody/home" "$nobody/wine" "$nobody/refusing" "$nobody/linked" "$nobody/elsewhere"
 head -c 40 /dev/zero | tr '\0' e > "$nobody/refusing/APPLY.KOV"
 head -c 40 /dev/zero | tr '\0' x > "$nobody/elsewhere/mine"
