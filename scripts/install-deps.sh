@@ -21,8 +21,9 @@ command -v npm > /dev/null || web_packages+=(npm)
 # source packages its libraries are built from, zip for the archive.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip)
 # Its tests (make windows-test, part of make test): Wine, GoogleTest's sources to build for
-# Windows, a virtual X server and xdotool for the window, xdpyinfo to see it is up.
-windows_test_packages=("${windows_packages[@]}" wine wine64 googletest xvfb xauth x11-utils xdotool)
+# Windows, a virtual X server and xdotool for the window, xdpyinfo to see it is up, a VT
+# emulator for Python (pyte) to draw what the console front end writes.
+windows_test_packages=("${windows_packages[@]}" wine wine64 googletest xvfb xauth x11-utils xdotool python3-pyte)
 if [ "${1:-}" = "--deb" ]; then
   packages+=("${deb_packages[@]}")
 fi

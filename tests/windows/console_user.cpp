@@ -3,12 +3,15 @@
 // codes, grey-key flags and the layout's characters, as a keyboard makes them), or sends
 // the console's Ctrl-Break event. Exits with kovapply's exit code (3 when it did not end).
 //   console_user form KOVAPPLY [ARGS...]        the form typed and saved, then the last item
+//   console_user help KOVAPPLY [ARGS...]        the help page, the console's characters from
+//                                               the start written to console.txt, then the end
 //   console_user ctrl-c KOVAPPLY [ARGS...]      Ctrl-C typed at the menu
 //   console_user ctrl-c-event KOVAPPLY [ARGS...] the console's Ctrl-C event at the menu (a
 //                                               window's run or a headless one takes it)
 #include <windows.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,11 +109,47 @@ void TypeTheForm() {
   Enter();
 }
 
+// Room for all that a run of some seconds writes, from its first byte.
+constexpr SHORT kBufferRows = 9000;
+
+// The console's characters from its first row to the cursor, in UTF-8: where the console
+// takes the virtual-terminal sequences as text (Wine's), they are what the program wrote.
+void WriteConsoleCharacters(const char* path) {
+  const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(output, &info);
+  const SHORT width = info.dwSize.X;
+  std::wstring text;
+  std::vector<wchar_t> row(static_cast<size_t>(width));
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(width), COORD{0, y}, &read);
+    text.append(row.data(), y == info.dwCursorPosition.Y ? static_cast<size_t>(info.dwCursorPosition.X) : read);
+  }
+  CloseHandle(output);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr, nullptr);
+  std::ofstream(path, std::ios::binary) << utf8;
+}
+
+void LookAtTheHelp() {
+  for (int i = 0; i < 3; ++i) Down();
+  Enter();
+  Pause(4, 2500);
+  WriteConsoleCharacters("console.txt");
+  Enter();
+  Pause(1, 1500);
+  for (int i = 0; i < 4; ++i) Down();
+  Enter();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fputs("usage: console_user form|ctrl-c|ctrl-c-event KOVAPPLY [ARGS...]\n", stderr);
+    std::fputs("usage: console_user form|help|ctrl-c|ctrl-c-event KOVAPPLY [ARGS...]\n", stderr);
     return 2;
   }
   const std::wstring mode = argv[1];
@@ -123,6 +162,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   SetConsoleCtrlHandler(Stay, TRUE);
+  SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{80, kBufferRows});
   input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup{};
@@ -134,6 +174,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   Sleep(3000);  // the start sequence, then the menu
   if (mode == L"form") TypeTheForm();
+  else if (mode == L"help") LookAtTheHelp();
   else if (mode == L"ctrl-c") Press('C', 0x2E, 3, LEFT_CTRL_PRESSED);
   else GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);  // Wine generates no Ctrl-Break event
   DWORD code = 3;

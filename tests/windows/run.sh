@@ -226,6 +226,16 @@ mkdir -p "$console/linux" "$console/windows"
 rm -f "$console"/linux/saved.* "$console"/windows/saved.*
 check "console: the form typed at the console, the same record (é by the layout)" \
   same_files "$console/linux" "$console/windows"
+# What the console front end writes, drawn by a VT emulator: the help page as headless
+# dumps it, text and colours. (Wine's console keeps the sequences as characters; read back,
+# they are the bytes as written.)
+mkdir -p "$console/help"
+(cd "$console/help" && "$kovapply" --headless --keys 'wait:100 Down Down Down Enter wait:60 text:help.txt attrs:help.hex' \
+  --max-frames 200 > /dev/null 2>&1)
+(cd "$console/help" && wine "$tools/console_user.exe" help "$kovapply_exe" --terminal --no-sound > /dev/null 2>&1)
+check "console: what it draws, in a VT emulator, the help page's text and colours" \
+  /usr/bin/python3 "$here/tests/windows/console_screen.py" "$console/help/console.txt" "$console/help/help.txt" \
+  "$console/help/help.hex"
 for event in ctrl-c ctrl-c-event; do
   code=$(cd "$console/windows" && wine "$tools/console_user.exe" "$event" "$kovapply_exe" --terminal --no-sound \
     > /dev/null 2>&1; echo $?)
