@@ -37,7 +37,7 @@ VERSION = $(shell grep -m1 -o 'kovapply VERSION [0-9.]*' CMakeLists.txt | cut -d
 
 .PHONY: run build test bench soak fuzz-long clean deps test-deps install uninstall deb
 .PHONY: web serve-web web-deps page page-tools page-soak windows windows-deps readme-pictures
-.PHONY: windows-test windows-test-deps
+.PHONY: windows-test windows-test-deps reproducible-check
 
 deps:
 	@scripts/install-deps.sh
@@ -131,8 +131,7 @@ test: test-deps
 	  WEB=$(TEST_BUILD)-web/page TOOLS_FLAGS="$(TEST_FLAGS)"
 	@scripts/node-modules.sh tests/web $(NODE_MODULES)
 	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_FLAGS) \
-	  -DKOV_WEB_PAGE=$(abspath $(TEST_BUILD))-web/page -DKOV_NODE_MODULES=$(abspath $(NODE_MODULES)) \
-	  -DKOV_WEB_SOURCES=$(abspath $(WEB_SOURCES)) >/dev/null
+	  -DKOV_WEB_PAGE=$(abspath $(TEST_BUILD))-web/page -DKOV_NODE_MODULES=$(abspath $(NODE_MODULES)) >/dev/null
 	@ninja -C $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory windows-test WINDOWS_TOOLS_BUILD=$(TEST_BUILD) \
@@ -154,6 +153,12 @@ page-soak: web test-deps
 soak: test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_FLAGS) >/dev/null
 	@scripts/soak.sh $(SEED) $(FRAMES)
+
+# Two copies of the sources in folders of different names build the same program, page and
+# package (tests/packaging/reproducible_build.sh): four release builds, so not in make test.
+reproducible-check: test-deps
+	@scripts/debian-sources.sh $(WEB_SOURCES) libadplug-dev libbinio-dev
+	@tests/packaging/reproducible_build.sh $(CURDIR) $(abspath $(WEB_SOURCES)) $(JOBS)
 
 fuzz-long: test-deps
 	@scripts/fuzz.sh long $(SECONDS)
