@@ -29,7 +29,8 @@ const receiver = http.createServer((request, response) => {
     posts.push({ type: request.headers['content-type'], body: Buffer.concat(chunks) });
     const answer = answers.shift() || { status: 201, body: '{"received":"web"}' };
     if (answer.status === 0) return request.socket.destroy();  // no answer at all
-    response.writeHead(answer.status, { ...cors, 'Content-Type': answer.json ? 'application/json' : 'text/plain', ...answer.headers });
+    const type = answer.json ? 'application/json' : answer.html ? 'text/html' : 'text/plain';
+    response.writeHead(answer.status, { ...cors, 'Content-Type': type, ...answer.headers });
     response.end(answer.body || '');
   });
 });
@@ -76,6 +77,9 @@ const refusals = [
   [{ status: 429, headers: { 'Retry-After': '30' } }, /Too many applications .* try again in 30 seconds/],
   [{ status: 507 }, /inbox is full/],
   [{ status: 500, body: 'the inbox cannot be written' }, /had a problem taking your application \(HTTP 500: the inbox cannot be written\)/],
+  // A server's own error page (the receiver not running behind nginx): no markup said.
+  [{ status: 502, html: true, body: '<html><head><title>502 Bad Gateway</title></head></html>' },
+   /had a problem taking your application \(HTTP 502\)\. It is kept/],
   [{ status: 0 }, /could not be reached, so your application was not sent/],
 ];
 

@@ -556,11 +556,14 @@
         : 'The group\'s site could not be reached, so your application was not sent'));
   }
 
-  // The site's answer in words; the reason from its body where it gives one (text, or
-  // JSON with an error, reason or message), printable and short.
+  // The site's answer in words; the reason from its body where it gives one (plain text,
+  // or JSON with an error, reason or message), printable and short. A server's own error
+  // page (HTML, a 502 when the receiver is not running) is markup, no reason to show.
   function refusal(response) {
     const status = response.status;
-    return response.text().catch(() => '').then((body) => {
+    const type = (response.headers.get('Content-Type') || '').split(';')[0].trim().toLowerCase();
+    const readable = type === 'text/plain' || type === 'application/json' || type.endsWith('+json');
+    return (readable ? response.text().catch(() => '') : Promise.resolve('')).then((body) => {
       let why = body;
       try {
         const json = JSON.parse(body);
