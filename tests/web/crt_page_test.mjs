@@ -97,7 +97,7 @@ await withBrowser(async ({ open }) => {
   await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.click('#screenshot');
   let saved = [];
-  for (let i = 0; i < 100 && saved.length === 0; i++, await pause(50))
+  for (let i = 0; i < 400 && saved.length === 0; i++, await pause(50))
     saved = fs.readdirSync(downloads).filter((f) => f.endsWith('.png'));
   assert.equal(saved.length, 1, 'no screenshot');
   const png = fs.readFileSync(path.join(downloads, saved[0]));

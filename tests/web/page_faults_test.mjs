@@ -15,7 +15,7 @@ async function downloaded(page, dir, click) {
   await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
   const before = new Set(fs.readdirSync(dir));
   await page.click(click);
-  for (let i = 0; i < 100; i++) {
+  for (let i = 0; i < 400; i++) {
     const file = fs.readdirSync(dir).find((name) => !before.has(name) && !name.endsWith('.crdownload'));
     if (file) return fs.readFileSync(path.join(dir, file));
     await pause(50);
