@@ -59,6 +59,9 @@ async function check(name, base, root) {
   const page = await request(base, 'GET', '/kovapply/');
   assert.equal(page.status, 200, `${name}: the page`);
   assert.match(page.body, /KOV/);
+  // Nothing lies under the receiver's address.
+  const under = await post(base, '/kovapply/apply/x', record);
+  assert.equal(under.status, 404, `${name}: /kovapply/apply/x: ${under.status} ${under.body.slice(0, 80)}`);
   const taken = await post(base, '/kovapply/apply', record);
   assert.equal(taken.status, 201, `${name}: ${taken.body}`);
   const inbox = path.join(root, 'inbox');
@@ -66,11 +69,14 @@ async function check(name, base, root) {
   assert.equal(files.length, 1, `${name}: the inbox holds ${files.join(', ')}`);
   assert.ok(fs.readFileSync(path.join(inbox, files[0])).equals(record), `${name}: the record changed on the way`);
   assert.equal((await post(base, '/kovapply/apply', Buffer.alloc(1 << 20, 0x41))).status, 413, `${name}: 1 MB`);
+  // The address written another way counts too. The 1 MB refusal counted as one of the
+  // address's requests, and on Apache the refused /kovapply/apply/x as well.
   const statuses = [];
-  for (let i = 0; i < 6; i++) statuses.push((await post(base, '/kovapply/apply', record)).status);
-  // The 1 MB refusal counted as one of the address's requests on nginx, not on Apache.
+  for (let i = 0; i < 6; i++) statuses.push((await post(base, i % 2 ? '/kovapply//apply' : '/kovapply/apply', record)).status);
   assert.ok(statuses.includes(429), `${name}: no per-address limit: ${statuses}`);
-  assert.ok(statuses.indexOf(429) >= 4, `${name}: limited too soon: ${statuses}`);
+  assert.ok(statuses.indexOf(429) >= 3, `${name}: limited too soon: ${statuses}`);
+  assert.equal(fs.readdirSync(inbox).filter((n) => !n.startsWith('.')).length, 1 + statuses.filter((s) => s === 201).length,
+               `${name}: an application arrived past the limit`);
 }
 
 // nginx, with fcgiwrap on a socket of its own.

@@ -142,6 +142,9 @@ try {
   assert.deepEqual(perAddress.map((a) => a.status), [201, 201, 201, 201, 201, 201, 429]);
   assert.match(perAddress[6].body, /your address/);
   assert.equal(server.files('kovapply').length, 6);
+  // Nothing lies under the receiver's address (the alias would give the program's file).
+  const under = await request(base, 'GET', '/kovapply/apply/x');
+  assert.equal(under.status, 403, `/kovapply/apply/x: ${under.status}`);
 
   // The log: one printable line a request, the cause of each 500 with it.
   const log = server.log();
