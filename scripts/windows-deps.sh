@@ -21,9 +21,12 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -f "$dir/prefix/lib/l
 
 echo "Building SDL2 for Windows in $dir"
 rm -rf "$dir/prefix" "$dir/sdl2-build"
-# The window and the sound only: no game controllers, haptics or sensors.
+# The window and the sound only: no game controllers, haptics or sensors. SDL's file names
+# (in its asserts and errors) are mapped away from this folder, so the program does not
+# hold the path it was built in.
+prefix_map="-ffile-prefix-map=$dir/src/libsdl2=libsdl2 -ffile-prefix-map=$dir/sdl2-build=libsdl2"
 cmake -S "$dir/src/libsdl2" -B "$dir/sdl2-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/prefix" -DCMAKE_C_FLAGS="$prefix_map" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF > "$dir/sdl2.log" 2>&1 &&
   ninja -C "$dir/sdl2-build" -j "$jobs" install >> "$dir/sdl2.log" 2>&1 ||

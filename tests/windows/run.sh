@@ -54,6 +54,22 @@ start=$(date +%s)
 wineboot -i > /dev/null 2>&1
 echo "Wine $(wine --version 2>/dev/null) ready after $(($(date +%s) - start)) s"
 
+# --- The zip's programs: no path of the folders they were built in (their libraries' too) ---
+no_build_paths() {
+  local zip name folder result=0
+  zip=$(ls "$windows_build"/kovapply-*-windows-x86_64.zip)
+  for name in kovapply.exe kovread.exe; do
+    for folder in "$here" "$windows_build"; do
+      if unzip -p "$zip" "*/$name" | grep -aqF "$folder/"; then
+        echo "  $name holds $folder: $(unzip -p "$zip" "*/$name" | strings -a | grep -F -m1 "$folder/")"
+        result=1
+      fi
+    done
+  done
+  return $result
+}
+check "zip: the programs hold no path of the folders they were built in" no_build_paths
+
 # --- The file service's own tests, and its writes in place as an unprivileged user ---------
 check "file service" wine "$tools/platform_windows_tests.exe" --gtest_brief=1
 # Outside the build tree, whose folders an unprivileged user may not be let into.
