@@ -201,8 +201,14 @@ window() {  # window DIR CLOSE PROGRAM...: the help page by the keys, its exact 
   (
     cd "$dir" || exit 1
     "$@" --window --no-sound > stdout.txt 2> stderr.txt &
-    local pid=$! id
-    id=$(timeout 30 xdotool search --sync --name '^kovapply' | head -1)
+    local pid=$! id=
+    # xdotool's search ends with BadWindow when any window goes while it walks the tree
+    # (as happened under load): asked again until it names the program's.
+    for _ in $(seq 60); do
+      id=$(xdotool search --name '^kovapply' 2>/dev/null | head -1)
+      [ -n "$id" ] && break
+      sleep 0.5
+    done
     sleep 4
     xdotool windowfocus "$id"
     local key
