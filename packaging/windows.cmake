@@ -37,6 +37,7 @@ endif()
 set(zip_files
   "${CMAKE_SOURCE_DIR}/README.md=README.md"
   "${CMAKE_SOURCE_DIR}/kovread/README.md=README.kovread.md"
+  "${CMAKE_SOURCE_DIR}/CHANGELOG.md=CHANGELOG.md"
   "${licence}=${licence_name}"
   "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY.txt=THIRD-PARTY.txt"
   "${KOV_WEB_SOURCES}/src/libsdl2/LICENSE.txt=licences/SDL2.txt"

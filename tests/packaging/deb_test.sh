@@ -51,6 +51,7 @@ expected=(/usr/bin/kovapply /usr/bin/kovread /usr/share/man/man6/kovapply.6.gz /
           /etc/apache2/conf-available/kovapply.conf
           /usr/share/applications/kovapply.desktop /usr/share/doc/kovapply/README.md
           /usr/share/doc/kovapply/copyright /usr/share/doc/kovapply/changelog.gz
+          /usr/share/doc/kovapply/CHANGELOG.md
           /usr/share/metainfo/example.kov.kovapply.metainfo.xml
           /usr/share/bash-completion/completions/kovapply /usr/share/bash-completion/completions/kovread
           /usr/share/zsh/vendor-completions/_kovapply)
