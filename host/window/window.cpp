@@ -26,6 +26,8 @@
 
 #include "host/window/audio_output.h"
 #include "host/window/lost_window.h"
+#include "host/core/call_limits.h"
+#include "host/core/call_log.h"
 #include "host/core/end_signals.h"
 #include "host/core/front_end.h"
 #include "host/core/key_pacer.h"
@@ -62,7 +64,11 @@ std::string ScreenshotName() {
 
 class Window final : public FrontEnd {
  public:
-  Window(bool sound, Scaling scaling) : scaling_(scaling), sound_(sound) {}
+  Window(bool sound, Scaling scaling, int64_t time_limit_seconds, int64_t idle_limit_seconds)
+      : scaling_(scaling),
+        sound_(sound),
+        time_limit_seconds_(time_limit_seconds),
+        idle_limit_seconds_(idle_limit_seconds) {}
   ~Window() override { Finish(); }
 
   bool Open(std::string& error) {
@@ -115,6 +121,7 @@ class Window final : public FrontEnd {
       Say("no sound (" + error + ")");
     WatchForLostWindow();
     pacer_.Start(device::Now());
+    limits_.Start(time_limit_seconds_, idle_limit_seconds_, WallUs());
     return true;
   }
 
@@ -135,6 +142,11 @@ class Window final : public FrontEnd {
   }
 
   void OnFrame(int64_t frame) override {
+    // --time-limit and --idle-limit: the run ends as on the close button, with a line why.
+    if (const std::string reached = limits_.Check(WallUs()); !reached.empty()) {
+      CallLog(reached);
+      end_.Request(frame);
+    }
     end_.CheckAtFrame(frame);
     pacer_.HoldBack(audio_.Feed(device::Now()));
     keys_.Run(frame);
@@ -317,12 +329,14 @@ class Window final : public FrontEnd {
           else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
           break;
         case SDL_KEYDOWN:
+          limits_.KeyArrived(WallUs());
           if (!event.key.repeat) OnKeyDown(event.key);
           break;
         case SDL_KEYUP:
           OnKeyUp(event.key);
           break;
         case SDL_TEXTINPUT:
+          limits_.KeyArrived(WallUs());
           keys_.PressText(event.text.text);
           break;
         default:
@@ -330,6 +344,10 @@ class Window final : public FrontEnd {
       }
     }
     if (needs_redraw_) Redraw();
+  }
+
+  static int64_t WallUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
   }
 
   // The text the layout gave for the key just pressed, when SDL has queued it.
@@ -467,6 +485,8 @@ class Window final : public FrontEnd {
   RealTimePacer::Clock::time_point last_events_ = {};
   EndRequest end_{&keys_};
   bool sound_ = true;
+  int64_t time_limit_seconds_ = 0, idle_limit_seconds_ = 0;
+  CallLimits limits_;
   AudioOutput audio_;
   // The frame on the screen and the one sampled next (swapped by index: they are large).
   std::array<device::DisplayModel, 2> displays_;
@@ -487,7 +507,8 @@ class Window final : public FrontEnd {
 std::unique_ptr<FrontEnd> MakeWindow(const HostOptions& options, std::string& error) {
   Scaling scaling = Scaling::kSharp;
   if (!options.scaling.empty()) ScalingFromName(options.scaling, scaling);  // a name the command line took
-  auto window = std::make_unique<Window>(!options.no_sound, scaling);
+  auto window = std::make_unique<Window>(!options.no_sound, scaling, options.time_limit_seconds,
+                                         IdleLimitSeconds(options));
   if (!window->Open(error)) return nullptr;
   return window;
 }

@@ -278,6 +278,28 @@ case "$case_name" in
     title | grep -q "scaling: smooth" || fail "F10 after the refusal at the start: title '$(title)'"
     finish
     ;;
+  limits)
+    # --time-limit and --idle-limit end a window's run as the close button does, with the
+    # log line why; a key held down (the keyboard's repeats) is no idleness.
+    start --time-limit 6s
+    timeout 10 tail --pid="$pid" -f /dev/null || fail "the run went on past its time limit"
+    code=0
+    wait "$pid" || code=$?
+    pid=
+    [ "$code" -eq 255 ] || fail "time limit: exit code $code, not 255"
+    grep -q "time is up (6 seconds)" err.txt || fail "the time limit is not said"
+    start --idle-limit 8s
+    xdotool keydown Down
+    sleep 10
+    kill -0 "$pid" 2>/dev/null || { xdotool keyup Down; fail "the idle limit ended the run while a key was held"; }
+    xdotool keyup Down
+    timeout 14 tail --pid="$pid" -f /dev/null || fail "the run went on past its idle limit"
+    code=0
+    wait "$pid" || code=$?
+    pid=
+    [ "$code" -eq 255 ] || fail "idle limit: exit code $code, not 255"
+    grep -q "no key for 8 seconds" err.txt || fail "the idle limit is not said"
+    ;;
   closed-outside)
     # The window destroyed from outside (as xdotool windowclose does it): the display's
     # errors about it end the run as the close button does, with 255 (not 1, nor a crash).
