@@ -129,6 +129,7 @@ TEST_P(BoardDoorOnStandardIo, TheWholeCall) {
   if (c.pty) {
     EXPECT_EQ(LowestRowPlaced(sent), 24) << "the screen in the caller's 24 rows";
     EXPECT_EQ(sent.find("needs 80 x"), std::string::npos) << "not refused";
+    EXPECT_EQ(sent.find("\x1b[8;25;80t"), std::string::npos) << "a BBS client is not asked to grow";
   }
   EXPECT_TRUE(NoCallDirectoryLeft(node.tmp));
 }

@@ -296,6 +296,40 @@ TEST(TelnetOnStandardIo, TheCallersTerminalPicksTheScreen) {
   }
 }
 
+// A telnet caller of 80 x 24 is shown the program in 24 rows, not refused; a client of
+// xterm's kind is asked to grow once a call (a BBS client never), and one that grows is
+// shown all 25 rows.
+TEST(TelnetOnStandardIo, ACallerOf24RowsIsShownTheProgramAndAskedToGrowOnce) {
+  const std::string grow = "\x1b[8;25;80t";
+  // Row 25 placed (CSI 25 H or CSI 25 ; column H) from the byte at from on.
+  const auto places_row_25 = [](const std::string& sent, size_t from) {
+    return sent.find("\x1b[25H", from) != std::string::npos || sent.find("\x1b[25;", from) != std::string::npos;
+  };
+  for (const auto& [type, cp437] : {std::pair{"ANSI-BBS", true}, std::pair{"XTERM-256COLOR", false}}) {
+    const Node node("telnet_24");
+    calls_tests::CallerOptions options;
+    options.terminal_type = type;
+    options.cp437 = cp437;
+    options.rows = 24;
+    Caller caller(options);
+    ASSERT_TRUE(caller.Start(node.dir, {"--telnet", "--inbox", node.inbox}, -1));
+    ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << type << ": " << caller.screen();
+    caller.Read(milliseconds(300));
+    EXPECT_FALSE(caller.Shows("needs 80 x")) << type << ": not refused";
+    EXPECT_FALSE(places_row_25(caller.screen(), 0)) << type << ": 24 rows";
+    EXPECT_EQ(caller.screen().find(grow) != std::string::npos, !cp437) << type;
+    const size_t before = caller.screen().size();
+    caller.Send(std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9));  // NAWS 80 x 25
+    caller.Read(milliseconds(1000));
+    EXPECT_TRUE(places_row_25(caller.screen(), before)) << type << ": row 25 once it grew";
+    caller.Send(std::string("\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0", 9));  // NAWS 80 x 24 again
+    caller.Read(milliseconds(1000));
+    EXPECT_EQ(caller.screen().find(grow), caller.screen().rfind(grow)) << type << ": asked once";
+    kill(caller.pid(), SIGTERM);
+    EXPECT_EQ(caller.Wait(milliseconds(5000)), 255) << type;
+  }
+}
+
 // inetd leaves standard error on the socket: the board's log is not for the caller.
 TEST(TelnetOnStandardIo, TheLogNeverReachesTheCaller) {
   const Node node("telnet_inetd");
