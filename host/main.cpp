@@ -203,9 +203,7 @@ int main(int argc, char** argv) {
     if (!host::BeginCall(options.inbox_path.empty() ? "." : options.inbox_path, dropfile.node, error)) fail(error);
   }
   if (!options.door_path.empty()) {
-    std::string who = dropfile.handle.empty() ? "a caller" : dropfile.handle;
-    if (!dropfile.real_name.empty() && dropfile.real_name != dropfile.handle) who += " (" + dropfile.real_name + ")";
-    host::CallLog(who + " in the door" +
+    host::CallLog(host::WhoCalls(dropfile) + " in the door" +
                   (dropfile.seconds_left > 0 ? ", " + host::TimeLeftText(dropfile.seconds_left) : ""));
   }
   if (!host::CheckEndDumps(options, error)) fail(error);

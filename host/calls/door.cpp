@@ -43,8 +43,10 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
                        "Please tell the sysop.");
     return false;
   }
+  // From here on the log's lines, a refusal's among them, say the node and who calls.
+  SetCallLogNode(options.node > 0 ? static_cast<int>(options.node) : drop.node);
   if (drop.line == CallLine::kSerial) {
-    error = "DOOR32.SYS says the caller is on a serial line (comm type 1); this door takes telnet (2) or a "
+    error = WhoCalls(drop) + ": DOOR32.SYS says the caller is on a serial line (comm type 1); this door takes telnet (2) or a "
             "local call (0)";
     return false;
   }
@@ -62,12 +64,12 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
   }
   if (drop.ascii_only) {
     TellCaller(caller, "Sorry, the KOV application needs ANSI graphics. Turn ANSI on and call again.");
-    error = "the caller's client shows no ANSI (the dropfile says ASCII only): call refused";
+    error = WhoCalls(drop) + ": the caller's client shows no ANSI (the dropfile says ASCII only): call refused";
     return false;
   }
   if (drop.seconds_left == 0) {
     TellCaller(caller, "Sorry, you have no time left for the KOV application today.");
-    error = "the caller has no time left: call refused";
+    error = WhoCalls(drop) + ": the caller has no time left: call refused";
     return false;
   }
   if (!connected && drop.line == CallLine::kSocket) {
@@ -86,6 +88,12 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
                                      ? std::min<int64_t>(options.time_limit_seconds, drop.seconds_left)
                                      : drop.seconds_left;
   return true;
+}
+
+std::string WhoCalls(const Dropfile& drop) {
+  std::string who = drop.handle.empty() ? "a caller" : drop.handle;
+  if (!drop.real_name.empty() && drop.real_name != drop.handle) who += " (" + drop.real_name + ")";
+  return who;
 }
 
 bool ConnectToBoard(HostOptions& options, std::string& error) {

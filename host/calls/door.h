@@ -16,6 +16,9 @@ namespace host {
 // that can be done.
 bool PrepareDoor(HostOptions& options, Dropfile& dropfile, std::string& error);
 
+// Who calls, for the board's log: the handle, and the real name where it differs.
+std::string WhoCalls(const Dropfile& dropfile);
+
 // Connects to options.connect_address (a numeric address: nothing is looked up) and
 // makes the connection the caller's line (options.caller_fd). False with a message.
 bool ConnectToBoard(HostOptions& options, std::string& error);

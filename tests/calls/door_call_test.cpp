@@ -82,6 +82,7 @@ TEST(DoorCall, TheWholeCallOverTheBoardsSocket) {
   EXPECT_EQ(caller.protocol_received(), 0);
 }
 
+// The log's line says the node and who called, as a board's sysop needs to find the call.
 TEST(DoorCall, CallsTheDoorCannotServeAreRefusedWithAWord) {
   const struct {
     const char* name;
@@ -89,11 +90,14 @@ TEST(DoorCall, CallsTheDoorCannotServeAreRefusedWithAWord) {
     const char* to_caller;  // what the caller reads, or nothing
     const char* to_log;
   } cases[] = {
-      {"a serial line", "1", "45", "1", std::to_string(kDoorFd), nullptr, "serial line (comm type 1)"},
+      {"a serial line", "1", "45", "1", std::to_string(kDoorFd), nullptr,
+       "node 3: zed (Zed Kool): DOOR32.SYS says the caller is on a serial line (comm type 1)"},
       {"ASCII only", "2", "45", "0", std::to_string(kDoorFd), "Sorry, the KOV application needs ANSI graphics",
-       "shows no ANSI"},
-      {"no time left", "2", "0", "1", std::to_string(kDoorFd), "you have no time left", "no time left"},
-      {"a handle that is no socket", "2", "45", "1", "2", nullptr, "socket handle 2, which is not an open socket"},
+       "node 3: zed (Zed Kool): the caller's client shows no ANSI"},
+      {"no time left", "2", "0", "1", std::to_string(kDoorFd), "you have no time left",
+       "node 3: zed (Zed Kool): the caller has no time left"},
+      {"a handle that is no socket", "2", "45", "1", "2", nullptr,
+       "node 3: DOOR32.SYS gives socket handle 2, which is not an open socket"},
       {"a dropfile that cannot be read", "2", "45", "ANSI", std::to_string(kDoorFd),
        "Sorry, the KOV application cannot start: the board's dropfile cannot be read.", "line 10: emulation"},
   };
