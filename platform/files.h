@@ -1,6 +1,8 @@
 // The system's files, as the emulated PC's DOS calls ask for them: the one seam between the
 // program and the machine's file system. A port to another system replaces the file that
-// implements this header (platform/posix/files.cpp) and nothing else.
+// implements this header (platform/posix/files.cpp) and nothing else; what a replacement
+// holds until it is placed, and the observer told of it, are every system's
+// (platform/replacement.h).
 //
 // Files are named in the current directory. Errors are DOS error codes, which are also the
 // system error codes of Windows for all of these; 0 is success.

@@ -18,12 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "platform/replacement.h"
 
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
 #define KOV_UNNAMED_FILES 1
@@ -41,13 +41,11 @@ enum class Kind : uint8_t {
 struct File {
   int fd = -1;
   Kind kind = Kind::kPlain;
-  // A replacement's: the name it is to take, its temporary name (kNamed), the bytes it
-  // holds (what the observer is given; reads come from them too, as from a new file), its
-  // position in them, and the permissions it takes when placed.
+  // A replacement's: the name it is to take, its temporary name (kNamed), what it holds,
+  // and the permissions it takes when placed.
   std::string target;
   std::string temporary;
-  std::vector<uint8_t> bytes;
-  size_t position = 0;
+  ReplacementBytes held;
   mode_t mode = 0;
 };
 
@@ -55,7 +53,6 @@ namespace {
 
 constexpr int kTemporaryNames = 256;
 
-PlacedObserver placed_observer = nullptr;
 bool unnamed_files_allowed = true;
 
 uint16_t ErrorFrom(int host_errno) {
@@ -250,18 +247,16 @@ uint16_t WriteAll(int fd, const uint8_t* bytes, size_t count, size_t position, s
 
 // A replacement in its place is a plain open file of that name at its position.
 void Placed(File& file) {
-  ::lseek(file.fd, static_cast<off_t>(file.position), SEEK_SET);
+  ::lseek(file.fd, static_cast<off_t>(file.held.position), SEEK_SET);
   file.kind = Kind::kPlain;
   file.temporary.clear();
-  const std::vector<uint8_t> bytes = std::move(file.bytes);
-  file.bytes.clear();
-  if (placed_observer) placed_observer(file.target.c_str(), bytes);
+  TellPlaced(file.target, file.held);
 }
 
 // The bytes written over the old file from position 0 are made its whole content only now,
 // so that it is never shorter than what was written.
 uint16_t PlaceInPlace(File& file) {
-  if (::ftruncate(file.fd, static_cast<off_t>(file.bytes.size())) != 0) return WriteError(errno);
+  if (::ftruncate(file.fd, static_cast<off_t>(file.held.bytes.size())) != 0) return WriteError(errno);
   if (const uint16_t error = Flush(file.fd)) return error;
   Placed(file);
   return 0;
@@ -278,7 +273,7 @@ uint16_t WriteOver(File& file) {
   file.kind = Kind::kInPlace;
   file.temporary.clear();
   size_t done = 0;
-  if (const uint16_t error = WriteAll(fd, file.bytes.data(), file.bytes.size(), 0, done)) return error;
+  if (const uint16_t error = WriteAll(fd, file.held.bytes.data(), file.held.bytes.size(), 0, done)) return error;
   return PlaceInPlace(file);
 }
 
@@ -355,12 +350,7 @@ Opened CreateReplacement(const char* name) {
 }
 
 Moved Read(File* file, void* buffer, size_t count) {
-  if (file->kind != Kind::kPlain) {
-    const size_t n = std::min(count, file->bytes.size() - file->position);
-    std::memcpy(buffer, file->bytes.data() + file->position, n);
-    file->position += n;
-    return {0, n};
-  }
+  if (file->kind != Kind::kPlain) return {0, file->held.Read(buffer, count)};
   size_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + done, count - done);
@@ -376,10 +366,8 @@ Moved Write(File* file, const void* buffer, size_t count) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (file->kind != Kind::kPlain) {
     size_t done = 0;
-    const uint16_t error = WriteAll(file->fd, bytes, count, file->position, done);
-    if (file->bytes.size() < file->position + done) file->bytes.resize(file->position + done);
-    std::copy(bytes, bytes + done, file->bytes.begin() + static_cast<ptrdiff_t>(file->position));
-    file->position += done;
+    const uint16_t error = WriteAll(file->fd, bytes, count, file->held.position, done);
+    file->held.Wrote(bytes, done);
     return {error, done};
   }
   size_t done = 0;
@@ -395,9 +383,9 @@ Moved Write(File* file, const void* buffer, size_t count) {
 
 uint16_t Truncate(File* file) {
   if (file->kind != Kind::kPlain) {
-    file->bytes.resize(file->position);
+    file->held.Cut();
     if (file->kind == Kind::kInPlace) return 0;  // the old file is cut when placed
-    return ::ftruncate(file->fd, static_cast<off_t>(file->position)) == 0 ? 0 : WriteError(errno);
+    return ::ftruncate(file->fd, static_cast<off_t>(file->held.position)) == 0 ? 0 : WriteError(errno);
   }
   const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(file->fd, position) != 0) return ErrorFrom(errno);
@@ -422,8 +410,6 @@ void Abandon(File* file) {
   ::close(file->fd);
   delete file;
 }
-
-void SetPlacedObserver(PlacedObserver observer) { placed_observer = observer; }
 
 void AllowUnnamedFiles(bool allowed) { unnamed_files_allowed = allowed; }
 

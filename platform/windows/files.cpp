@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/replacement.h"
+
 namespace platform {
 
 enum class Kind : uint8_t {
@@ -30,13 +32,11 @@ struct File {
   HANDLE handle = INVALID_HANDLE_VALUE;
   Kind kind = Kind::kPlain;
   // A replacement's: the name it is to take (as given, and for the system), its temporary
-  // name, the bytes it holds (what the observer is given; reads come from them too, as from
-  // a new file) and its position in them.
+  // name, and what it holds.
   std::string target;
   std::wstring wide_target;
   std::wstring temporary;
-  std::vector<uint8_t> bytes;
-  size_t position = 0;
+  ReplacementBytes held;
 };
 
 namespace {
@@ -46,7 +46,6 @@ constexpr DWORD kMark = FILE_ATTRIBUTE_HIDDEN;
 constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, not in MinGW-w64's headers
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-PlacedObserver placed_observer = nullptr;
 
 // The system's error codes are DOS's for the ones DOS has; the rest are mapped to those.
 uint16_t ErrorFrom(DWORD error) {
@@ -220,18 +219,16 @@ uint16_t CutAt(HANDLE handle, size_t length) {
 
 // A replacement in its place is a plain open file of that name at its position.
 void Placed(File& file) {
-  SeekTo(file.handle, file.position);
+  SeekTo(file.handle, file.held.position);
   file.kind = Kind::kPlain;
   file.temporary.clear();
-  const std::vector<uint8_t> bytes = std::move(file.bytes);
-  file.bytes.clear();
-  if (placed_observer) placed_observer(file.target.c_str(), bytes);
+  TellPlaced(file.target, file.held);
 }
 
 // The bytes written over the old file from position 0 are made its whole content only now,
 // so that it is never shorter than what was written.
 uint16_t PlaceInPlace(File& file) {
-  if (const uint16_t error = CutAt(file.handle, file.bytes.size())) return error;
+  if (const uint16_t error = CutAt(file.handle, file.held.bytes.size())) return error;
   if (const uint16_t error = Flush(file.handle)) return error;
   Placed(file);
   return 0;
@@ -247,7 +244,7 @@ uint16_t WriteOver(File& file) {
   file.handle = handle;
   file.kind = Kind::kInPlace;
   size_t done = 0;
-  if (const uint16_t error = WriteAt(handle, file.bytes.data(), file.bytes.size(), 0, done)) return error;
+  if (const uint16_t error = WriteAt(handle, file.held.bytes.data(), file.held.bytes.size(), 0, done)) return error;
   return PlaceInPlace(file);
 }
 
@@ -365,12 +362,7 @@ Opened CreateReplacement(const char* name) {
 }
 
 Moved Read(File* file, void* buffer, size_t count) {
-  if (file->kind != Kind::kPlain) {
-    const size_t n = std::min(count, file->bytes.size() - std::min(file->position, file->bytes.size()));
-    std::memcpy(buffer, file->bytes.data() + file->position, n);
-    file->position += n;
-    return {0, n};
-  }
+  if (file->kind != Kind::kPlain) return {0, file->held.Read(buffer, count)};
   size_t done = 0;
   while (done < count) {
     DWORD n = 0;
@@ -390,10 +382,8 @@ Moved Write(File* file, const void* buffer, size_t count) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (file->kind != Kind::kPlain) {
     size_t done = 0;
-    const uint16_t error = WriteAt(file->handle, bytes, count, file->position, done);
-    if (file->bytes.size() < file->position + done) file->bytes.resize(file->position + done);
-    std::copy(bytes, bytes + done, file->bytes.begin() + static_cast<ptrdiff_t>(file->position));
-    file->position += done;
+    const uint16_t error = WriteAt(file->handle, bytes, count, file->held.position, done);
+    file->held.Wrote(bytes, done);
     return {error, done};
   }
   size_t done = 0;
@@ -409,9 +399,9 @@ Moved Write(File* file, const void* buffer, size_t count) {
 
 uint16_t Truncate(File* file) {
   if (file->kind != Kind::kPlain) {
-    file->bytes.resize(file->position);
+    file->held.Cut();
     if (file->kind == Kind::kInPlace) return 0;  // the old file is cut when placed
-    return CutAt(file->handle, file->position);
+    return CutAt(file->handle, file->held.position);
   }
   return SetEndOfFile(file->handle) ? 0 : ErrorFrom(GetLastError());
 }
@@ -435,8 +425,6 @@ void Abandon(File* file) {
   if (file->kind == Kind::kNamed && !file->temporary.empty()) DeleteFileW(file->temporary.c_str());
   delete file;
 }
-
-void SetPlacedObserver(PlacedObserver observer) { placed_observer = observer; }
 
 // Windows files always have a name.
 void AllowUnnamedFiles(bool) {}
