@@ -206,6 +206,16 @@ bool ParseDropfile(std::string_view file_name, std::string_view text, Dropfile& 
   return false;
 }
 
+bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& error) {
+  std::string text;
+  if (!ReadDropfileText(path, kMaxDropfileBytes + 1, text, error)) return false;
+  if (text.size() > kMaxDropfileBytes) {
+    error = "the dropfile " + path + " is longer than a dropfile can be";
+    return false;
+  }
+  return ParseDropfile(path, text, dropfile, error);
+}
+
 std::string TimeLeftText(int seconds_left) {
   const int minutes = seconds_left / 60;
   if (minutes == 0) return std::to_string(seconds_left) + (seconds_left == 1 ? " second left" : " seconds left");

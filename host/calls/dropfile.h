@@ -37,6 +37,10 @@ bool ParseDropfile(std::string_view file_name, std::string_view text, Dropfile& 
 
 // Reads and parses the dropfile at path (the board's, given on the command line).
 bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& error);
+// The system's read of it: up to most bytes of the plain file at path into text. False with
+// a message where it is no plain file or cannot be read (dropfile_read.cpp,
+// dropfile_read_windows.cpp).
+bool ReadDropfileText(const std::string& path, size_t most, std::string& text, std::string& error);
 
 // The caller's time left as the board's log says it: whole minutes, the seconds under one.
 std::string TimeLeftText(int seconds_left);

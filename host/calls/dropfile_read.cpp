@@ -10,7 +10,7 @@
 
 namespace host {
 
-bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& error) {
+bool ReadDropfileText(const std::string& path, size_t most, std::string& text, std::string& error) {
   // Non-blocking, so that a FIFO in the file's place is refused rather than waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -23,7 +23,7 @@ bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& erro
     error = "the dropfile " + path + " is not a file";
     return false;
   }
-  std::string text(kMaxDropfileBytes + 1, '\0');
+  text.assign(most, '\0');
   size_t size = 0;
   while (size < text.size()) {
     const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
@@ -32,12 +32,8 @@ bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& erro
     size += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (size > kMaxDropfileBytes) {
-    error = "the dropfile " + path + " is longer than a dropfile can be";
-    return false;
-  }
   text.resize(size);
-  return ParseDropfile(path, text, dropfile, error);
+  return true;
 }
 
 }  // namespace host

@@ -10,7 +10,7 @@
 
 namespace host {
 
-bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& error) {
+bool ReadDropfileText(const std::string& path, size_t most, std::string& text, std::string& error) {
   struct _stat64 info {};
   if (::_stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
     error = "the dropfile " + path + " is not a file";
@@ -21,15 +21,10 @@ bool ReadDropfile(const std::string& path, Dropfile& dropfile, std::string& erro
     error = "cannot read the dropfile " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::string text(kMaxDropfileBytes + 1, '\0');
-  const size_t size = std::fread(text.data(), 1, text.size(), file);
+  text.assign(most, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
   std::fclose(file);
-  if (size > kMaxDropfileBytes) {
-    error = "the dropfile " + path + " is longer than a dropfile can be";
-    return false;
-  }
-  text.resize(size);
-  return ParseDropfile(path, text, dropfile, error);
+  return true;
 }
 
 }  // namespace host
