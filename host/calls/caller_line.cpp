@@ -104,7 +104,7 @@ void CallerLine::LeaveFromSignal() {
   const char* leave = leave_.load();
   // As much as the connection takes at once: a crash waits for nobody.
   for (size_t sent = 0, size = std::strlen(leave), tries = 0; sent < size && tries < 100; ++tries) {
-    const long n = WriteConnection(out_fd_, leave + sent, size - sent);
+    const long n = WriteConnection(out_fd_, output_.kind(), leave + sent, size - sent);
     if (n < 0) return;
     sent += static_cast<size_t>(n);
   }

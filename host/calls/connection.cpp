@@ -46,9 +46,9 @@ long ReadConnection(int fd, char* buffer, size_t size) {
   return n;
 }
 
-int QueuedForCaller(int fd) {
+int QueuedForCaller(int fd, ConnectionKind kind) {
   int queued = 0;
-  switch (KindOf(fd)) {
+  switch (kind) {
     case ConnectionKind::kSocket:
       // TCP: the bytes not yet sent; a local socket: those its reader has not taken.
       if (ioctl(fd, SIOCOUTQNSD, &queued) == 0) return queued;
@@ -62,15 +62,14 @@ int QueuedForCaller(int fd) {
   return 0;
 }
 
-long WriteConnection(int fd, const char* data, size_t size) {
-  const ConnectionKind kind = KindOf(fd);
+long WriteConnection(int fd, ConnectionKind kind, const char* data, size_t size) {
   for (;;) {
     ssize_t n;
     if (kind == ConnectionKind::kSocket) {
       n = send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
     } else if (kind == ConnectionKind::kPipe) {
       // No more than the pipe has room for, so the write never waits.
-      const int room = fcntl(fd, F_GETPIPE_SZ) - QueuedForCaller(fd);
+      const int room = fcntl(fd, F_GETPIPE_SZ) - QueuedForCaller(fd, kind);
       if (room <= 0) return 0;
       n = write(fd, data, std::min(size, static_cast<size_t>(room)));
     } else {

@@ -23,11 +23,12 @@ bool WaitForConnection(int fd, int timeout_ms);
 long ReadConnection(int fd, char* buffer, size_t size);
 // Writes as much of data as the connection takes now: the count (0: none now), -1 when the
 // caller has gone (a broken pipe, a reset). A socket is written without blocking and a
-// pipe no more than it has room for.
-long WriteConnection(int fd, const char* data, size_t size);
+// pipe no more than it has room for. kind is the connection's, as KindOf gave it: a write
+// asks the system no more than it must.
+long WriteConnection(int fd, ConnectionKind kind, const char* data, size_t size);
 // What the system holds for the caller as far as it tells (TCP's unsent bytes, a local
-// socket's unread ones, a pipe's); 0 where it does not.
-int QueuedForCaller(int fd);
+// socket's unread ones, a pipe's); 0 where it does not. kind as for WriteConnection.
+int QueuedForCaller(int fd, ConnectionKind kind);
 
 // The connection is not handed on to programs the run starts.
 void KeepFromPrograms(int fd);

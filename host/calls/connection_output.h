@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/calls/connection.h"
 #include "host/core/line_output.h"
 
 namespace host {
@@ -14,14 +15,15 @@ class ConnectionOutput final : public LineOutput {
  public:
   // fd: the caller's side (a socket, a pipe, a terminal); baud 0 for no pacing.
   void Open(int fd, int64_t baud);
-  bool socket() const { return kind_ == Kind::kSocket; }
+  // What the connection is, found once when it is opened.
+  ConnectionKind kind() const { return kind_; }
+  bool socket() const { return kind_ == ConnectionKind::kSocket; }
 
  private:
-  enum class Kind { kSocket, kPipe, kOther };
   long Send(const char* data, size_t size) override;
   int SystemQueue() const override;
 
-  Kind kind_ = Kind::kOther;
+  ConnectionKind kind_ = ConnectionKind::kOther;
 };
 
 }  // namespace host

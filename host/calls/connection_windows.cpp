@@ -200,7 +200,8 @@ long ReadConnection(int fd, char* buffer, size_t size) {
   return -1;
 }
 
-long WriteConnection(int fd, const char* data, size_t size) {
+// The channel knows its way: the kind KindOf gave is not needed here.
+long WriteConnection(int fd, ConnectionKind, const char* data, size_t size) {
   Channel& channel = ChannelOf(fd);
   switch (channel.way) {
     case Way::kWinsock: {
@@ -225,7 +226,7 @@ long WriteConnection(int fd, const char* data, size_t size) {
 }
 
 // Windows tells no socket's unsent bytes; a pipe's are its reader's to know.
-int QueuedForCaller(int) { return 0; }
+int QueuedForCaller(int, ConnectionKind) { return 0; }
 
 void KeepFromPrograms(int fd) { SetHandleInformation(HandleOf(fd), HANDLE_FLAG_INHERIT, 0); }
 
