@@ -18,8 +18,8 @@ std::array<platform::File*, kMaxHandles> files = {};
 // Files opened for writing on a write-protected disk: DOS opens them, their writes fail.
 std::array<bool, kMaxHandles> write_protected = {};
 
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kInvalidHandle = 6;
+using platform::kAccessDenied;
+using platform::kInvalidHandle;
 constexpr uint16_t kWriteProtectedDisk = 150;
 
 bool ValidName(const char* name) {
