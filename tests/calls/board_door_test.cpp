@@ -63,6 +63,20 @@ calls_tests::FormAnswers Utf8Answers() {
   return answers;
 }
 
+// The caller types the form (from its first field), saves it, goes down the menu to its
+// last item and ends the call, which ends well: kept is the one file the inbox then holds.
+void SaveAndEndTheCall(Caller& caller, const std::string& form, const std::string& inbox, std::string& kept) {
+  caller.Type(form, milliseconds(20));
+  ASSERT_TRUE(caller.ReadUntil("UPL0AD APPLY.KOV", milliseconds(10000)));
+  caller.Type("x");
+  caller.Read(milliseconds(300));
+  caller.Send("\x1b[B\x1b[B\x1b[B\x1b[B\r");
+  EXPECT_EQ(caller.Wait(milliseconds(10000)), 0) << caller.error_text();
+  const std::vector<std::string> entries = Entries(inbox);
+  ASSERT_EQ(entries.size(), 1u) << caller.error_text();
+  kept = entries[0];
+}
+
 // One of the board's dropfiles, with the caller on its pseudo-terminal or on pipes.
 struct StandardIoCase {
   const char* name;
@@ -112,16 +126,10 @@ TEST_P(BoardDoorOnStandardIo, TheWholeCall) {
   ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
   caller.Type("\r");
   ASSERT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000)));
-  caller.Type(calls_tests::TypedForm(Utf8Answers()), milliseconds(20));
-  ASSERT_TRUE(caller.ReadUntil("UPL0AD APPLY.KOV", milliseconds(10000)));
-  caller.Type("x");
-  caller.Read(milliseconds(300));
-  caller.Send("\x1b[B\x1b[B\x1b[B\x1b[B\r");
-  EXPECT_EQ(caller.Wait(milliseconds(10000)), 0) << caller.error_text();
-  const std::vector<std::string> kept = Entries(node.inbox);
-  ASSERT_EQ(kept.size(), 1u) << caller.error_text();
-  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept[0]), expected);
-  EXPECT_NE(kept[0].find(c.node), std::string::npos) << kept[0];
+  std::string kept;
+  ASSERT_NO_FATAL_FAILURE(SaveAndEndTheCall(caller, calls_tests::TypedForm(Utf8Answers()), node.inbox, kept));
+  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept), expected);
+  EXPECT_NE(kept.find(c.node), std::string::npos) << kept;
   EXPECT_NE(caller.error_text().find(c.log), std::string::npos) << caller.error_text();
   const std::string& sent = caller.screen();
   EXPECT_EQ(WideColourCodes(sent), 0) << "the board's TERM and COLORTERM are not the caller's";
@@ -147,15 +155,9 @@ TEST(BoardDoor, TheBoardsPortForItsDoors) {
   ASSERT_TRUE(caller.ReadUntil("HELP ME!", kStart)) << caller.error_text();
   caller.Send("\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0\r\n"s);  // the client's size, then Enter
   ASSERT_TRUE(caller.ReadUntil("Handle:", milliseconds(5000)));
-  caller.Type(calls_tests::TypedForm(), milliseconds(20));
-  ASSERT_TRUE(caller.ReadUntil("UPL0AD APPLY.KOV", milliseconds(10000)));
-  caller.Type("x");
-  caller.Read(milliseconds(300));
-  caller.Send("\x1b[B\x1b[B\x1b[B\x1b[B\r");
-  EXPECT_EQ(caller.Wait(milliseconds(10000)), 0) << caller.error_text();
-  const std::vector<std::string> kept = Entries(node.inbox);
-  ASSERT_EQ(kept.size(), 1u) << caller.error_text();
-  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept[0]), calls_tests::HeadlessRecord());
+  std::string kept;
+  ASSERT_NO_FATAL_FAILURE(SaveAndEndTheCall(caller, calls_tests::TypedForm(), node.inbox, kept));
+  EXPECT_EQ(form_tests::ReadBytes(node.inbox + "/" + kept), calls_tests::HeadlessRecord());
   EXPECT_EQ(caller.protocol_received(), 0) << "nothing negotiated";
   EXPECT_NE(caller.error_text().find("node 1: ZedKool (Rene Void) in the door"), std::string::npos)
       << caller.error_text();
