@@ -33,11 +33,11 @@ bool StandardInputIsALine() { return IsALine(kStandardInput); }
 
 bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
   const bool read = ReadDropfile(options.door_path, drop, error);
-  // The caller is on the board's connection (--connect, made already), on the socket the
-  // dropfile names, or on standard output.
-  int caller = kStandardOutput;
-  if (options.caller_fd >= 0) caller = options.caller_fd;
-  else if (drop.line == CallLine::kSocket && IsSocket(drop.socket_handle)) caller = drop.socket_handle;
+  // The caller is on the board's connection (--connect, made already: the caller's,
+  // whatever the dropfile says), on the socket the dropfile names, or on standard output.
+  const bool connected = options.caller_fd >= 0;
+  const bool on_socket = !connected && drop.line == CallLine::kSocket && IsSocket(drop.socket_handle);
+  const int caller = connected ? options.caller_fd : on_socket ? drop.socket_handle : kStandardOutput;
   if (!read) {
     TellCaller(caller, "Sorry, the KOV application cannot start: the board's dropfile cannot be read. "
                        "Please tell the sysop.");
@@ -50,9 +50,7 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
             "local call (0)";
     return false;
   }
-  // The command line's connection is the caller's, whatever the dropfile says.
-  const bool connected = options.caller_fd >= 0;
-  if (!connected && drop.line == CallLine::kSocket && !IsSocket(drop.socket_handle)) {
+  if (!connected && drop.line == CallLine::kSocket && !on_socket) {
     if (!StandardInputIsALine()) {
       error = "DOOR32.SYS gives socket handle " + std::to_string(drop.socket_handle) + ", which is not an open socket";
       return false;
@@ -72,7 +70,7 @@ bool PrepareDoor(HostOptions& options, Dropfile& drop, std::string& error) {
     error = WhoCalls(drop) + ": the caller has no time left: call refused";
     return false;
   }
-  if (!connected && drop.line == CallLine::kSocket) {
+  if (on_socket) {
     options.caller_fd = drop.socket_handle;
     KeepFromPrograms(drop.socket_handle);
   }
