@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { holdKey, pause, typeText, until, withBrowser } from '../web/browser.mjs';
+import { holdKey, pause, toTheMenu, typeText, until, withBrowser } from '../web/browser.mjs';
 import { nativeRecord, startServer, wholeFormTokens } from './web_server.mjs';
 
 const [pageDir, kovapply, , receiver, kovread] = process.argv.slice(2);
@@ -34,9 +34,7 @@ const server = await startServer({ receiver, page: pageDir });
 try {
   await withBrowser(async ({ open }) => {
     const page = await open('/kovapply/');
-    await until(page, () => window.kovapply.state === 'waiting');
-    await page.mouse.click(300, 300);  // the click that starts the program
-    await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
+    await toTheMenu(page);
     // The menu's Enter opens the form; its fields are typed once it is drawn.
     const [first, ...rest] = tokens;
     await press(page, first);

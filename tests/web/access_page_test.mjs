@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { accessibleText, hasFirefox, holdKey, modules, pause, typeText, until, withBrowser } from './browser.mjs';
+import { accessibleText, hasFirefox, holdKey, modules, pause, toTheMenu, typeText, until, withBrowser } from './browser.mjs';
 
 const require = createRequire(path.join(path.resolve(modules), 'package.json'));
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -109,9 +109,7 @@ await withBrowser(async ({ browser, url, open }) => {
 
   // The end (the menu's last item), with its words in the tree.
   const end = await open();
-  await until(end, () => window.kovapply.state === 'waiting');
-  await end.mouse.click(300, 300);
-  await until(end, () => window.kovapply.dump('text').includes('APPLY F0R'));
+  await toTheMenu(end);
   await pause(300);
   for (let i = 0; i < 4; i++) await holdKey(end, 'ArrowDown', 'ArrowDown');
   await holdKey(end, 'Enter', 'Enter');
@@ -158,9 +156,7 @@ await withBrowser(async ({ browser, url, open }) => {
 if (hasFirefox) {
   await withBrowser(async ({ open }) => {
     const page = await open();
-    await until(page, () => window.kovapply.state === 'waiting');
-    await page.mouse.click(300, 300);
-    await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
+    await toTheMenu(page);
     await pause(1500);
     await wayOut(page);
   }, [], [], { inFirefox: true });

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { copyPage, holdKey, pause, runNative, tempDir, typeText, until, withBrowser } from './browser.mjs';
+import { downloaded, holdKey, hostedPage, pause, runNative, tempDir, toTheMenu, typeText, until, withBrowser } from './browser.mjs';
 
 // The form's answers, in order: the personal block, the board block after a yes, the group
 // after a yes, plans, why, and yes to "Everything Correct?".
@@ -37,11 +37,7 @@ async function answer(page, text) {
 const downloads = tempDir('downloads');
 // The page as a site would host it, with the address for confirmed records set in it; the
 // site's answer is a refusal.
-const hosted = copyPage('hosted');
-const hostedIndex = path.join(hosted, 'index.html');
-fs.writeFileSync(hostedIndex, fs.readFileSync(hostedIndex, 'utf8')
-  .replace('name="kovapply-post-url" content=""', 'name="kovapply-post-url" content="/applications"'));
-assert.match(fs.readFileSync(hostedIndex, 'utf8'), /content="\/applications"/);
+const hosted = hostedPage('hosted', '/applications');
 const posts = [];
 async function hostPage(page) {
   // The body's bytes as the browser sent them (the protocol's own copy is base64).
@@ -63,9 +59,7 @@ async function hostPage(page) {
 
 await withBrowser(async ({ open }) => {
   const page = await open('', undefined, hostPage);
-  await until(page, () => window.kovapply.state === 'waiting');
-  await page.mouse.click(300, 300);  // the click that starts the program (and its sound)
-  await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
+  await toTheMenu(page);  // the click that starts the program starts its sound too
   await enter(page);
   await until(page, () => window.kovapply.dump('text').includes('Everything Correct'));
   await pause(300);
@@ -107,12 +101,9 @@ await withBrowser(async ({ open }) => {
   await until(page, (expected) => window.kovapply.dump('text') === expected, nativeDisplay);
 
   // The download gives the same bytes.
-  const client = await page.target().createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('#download');
-  const downloaded = path.join(downloads, 'APPLY.KOV');
-  for (let i = 0; i < 100 && !fs.existsSync(downloaded); i++) await pause(50);
-  assert.ok(fs.readFileSync(downloaded).equals(nativeRecord), 'the download differs from the record');
+  const download = await downloaded(page, downloads, '#download');
+  assert.equal(download.name, 'APPLY.KOV');
+  assert.ok(download.bytes.equals(nativeRecord), 'the download differs from the record');
 
   // A file that is not whole 522-byte records is refused, and the stored one stays.
   const wrong = path.join(downloads, 'WRONG.KOV');
@@ -131,9 +122,7 @@ await withBrowser(async ({ open }) => {
     await hostPage(p);
     await p.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
   });
-  await until(bare, () => window.kovapply.state === 'waiting');
-  await bare.mouse.click(300, 300);
-  await until(bare, () => window.kovapply.dump('text').includes('APPLY F0R'));
+  await toTheMenu(bare);
   await enter(bare);
   await until(bare, () => window.kovapply.dump('text').includes('Everything Correct'));
   await pause(300);
@@ -152,12 +141,8 @@ await withBrowser(async ({ open }) => {
   const told = await bare.evaluate(() => window.kovapply.messages);
   assert.ok(told.some((m) => /could not be kept in this browser/.test(m)), told.join('\n'));
   const bareDownloads = tempDir('downloads-bare');
-  const bareClient = await bare.target().createCDPSession();
-  await bareClient.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: bareDownloads });
-  await bare.click('#download');
-  const bareRecord = path.join(bareDownloads, 'APPLY.KOV');
-  for (let i = 0; i < 100 && !fs.existsSync(bareRecord); i++) await pause(50);
-  const record = fs.readFileSync(bareRecord);
+  const { name, bytes: record } = await downloaded(bare, bareDownloads, '#download');
+  assert.equal(name, 'APPLY.KOV');
   assert.equal(record.length, 522);
   assert.equal(record.subarray(40, 42).toString('latin1'), '\x01a', 'the download is not the typed record');
   fs.rmSync(bareDownloads, { recursive: true, force: true });

@@ -40,6 +40,18 @@ export function copyPage(name) {
   return dir;
 }
 
+// The page copied (copyPage) as a site would host it, with the address it sets for
+// confirmed records.
+export function hostedPage(name, postUrl) {
+  const dir = copyPage(name);
+  const index = path.join(dir, 'index.html');
+  const html = fs.readFileSync(index, 'utf8');
+  const hosted = html.replace('name="kovapply-post-url" content=""', `name="kovapply-post-url" content="${postUrl}"`);
+  assert.notEqual(hosted, html, 'the page has no empty kovapply-post-url to set');
+  fs.writeFileSync(index, hosted);
+  return dir;
+}
+
 // The page served from dir by web/serve.py on a free port: {server, url}.
 export function serve(dir = pageDir) {
   const server = spawn('python3', [path.join(here, '../../web/serve.py'), dir, '0'],
@@ -134,6 +146,28 @@ export async function accessibleText(page) {
   };
   walk(tree);
   return lines.join('\n');
+}
+
+// The program waiting for its first key or click, started by a click on the screen, and its
+// menu drawn.
+export async function toTheMenu(page) {
+  await until(page, () => window.kovapply.state === 'waiting');
+  await page.mouse.click(300, 300);
+  await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
+}
+
+// The file a click on selector downloads into dir: {name, bytes}.
+export async function downloaded(page, dir, selector) {
+  const client = await page.target().createCDPSession();
+  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  const before = new Set(fs.readdirSync(dir));
+  await page.click(selector);
+  for (let i = 0; i < 400; i++) {
+    const name = fs.readdirSync(dir).find((file) => !before.has(file) && !file.endsWith('.crdownload'));
+    if (name) return { name, bytes: fs.readFileSync(path.join(dir, name)) };
+    await pause(50);
+  }
+  assert.fail(`${selector} downloaded nothing`);
 }
 
 // Waits until fn (evaluated in the page) gives a truthy value; returns it.

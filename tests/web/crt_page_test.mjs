@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { pause, runNative, tempDir, until, withBrowser } from './browser.mjs';
+import { downloaded, pause, runNative, tempDir, toTheMenu, until, withBrowser } from './browser.mjs';
 
 const crtCheck = process.argv[5];
 assert.ok(crtCheck, 'no crt_check given');
@@ -68,12 +68,6 @@ async function clickScaling(page, expected) {
   assert.equal(await page.$eval('#scaling', (b) => b.textContent), 'Scaling: ' + expected);
 }
 
-async function toTheMenu(page) {
-  await until(page, () => window.kovapply.state === 'waiting');
-  await page.mouse.click(300, 300);
-  await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
-}
-
 await withBrowser(async ({ open }) => {
   const page = await open('', { width: 1000, height: 900 });
   await toTheMenu(page);
@@ -93,14 +87,8 @@ await withBrowser(async ({ open }) => {
 
   // The screenshot button saves the look as shown, at its size.
   const downloads = tempDir('crt-downloads');
-  const client = await page.target().createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('#screenshot');
-  let saved = [];
-  for (let i = 0; i < 400 && saved.length === 0; i++, await pause(50))
-    saved = fs.readdirSync(downloads).filter((f) => f.endsWith('.png'));
-  assert.equal(saved.length, 1, 'no screenshot');
-  const png = fs.readFileSync(path.join(downloads, saved[0]));
+  const { name, bytes: png } = await downloaded(page, downloads, '#screenshot');
+  assert.match(name, /\.png$/, 'no screenshot');
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [second.width, second.height]);
   fs.rmSync(downloads, { recursive: true, force: true });
 

@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { copyPage, pageDir, serve, until, withBrowser } from './browser.mjs';
+import { copyPage, pageDir, serve, toTheMenu, until, withBrowser } from './browser.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const kept = (page) => page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null ||
@@ -29,9 +29,7 @@ await withBrowser(async ({ open, server }) => {
   server.kill();
   await new Promise((resolve) => server.once('exit', resolve));
   await page.reload();
-  await until(page, () => window.kovapply.state === 'waiting');
-  await page.mouse.click(300, 300);
-  await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
+  await toTheMenu(page);
   await until(page, () => window.kovapply.audio.started, null, 5000);  // the worklet's script, kept too
 });
 

@@ -5,23 +5,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { holdKey, pause, runNative, tempDir, typeText, until, withBrowser } from './browser.mjs';
+import { downloaded, holdKey, pause, runNative, tempDir, typeText, until, withBrowser } from './browser.mjs';
 
 // The width and height a PNG's header gives.
 const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
-
-async function downloaded(page, dir, click) {
-  const client = await page.target().createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
-  const before = new Set(fs.readdirSync(dir));
-  await page.click(click);
-  for (let i = 0; i < 400; i++) {
-    const file = fs.readdirSync(dir).find((name) => !before.has(name) && !name.endsWith('.crdownload'));
-    if (file) return fs.readFileSync(path.join(dir, file));
-    await pause(50);
-  }
-  assert.fail(`${click} downloaded nothing`);
-}
 
 // A record as the program writes it, for Open.
 const native = tempDir('native');
@@ -71,8 +58,8 @@ await withBrowser(async ({ open }) => {
     const box = document.querySelector('#screen').getBoundingClientRect();
     return [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
   });
-  assert.deepEqual(pngSize(await downloaded(page, downloads, '#screenshot')), canvas);
-  const exact = await downloaded(page, downloads, '#screenshot-exact');
+  assert.deepEqual(pngSize((await downloaded(page, downloads, '#screenshot')).bytes), canvas);
+  const exact = (await downloaded(page, downloads, '#screenshot-exact')).bytes;
   assert.deepEqual(pngSize(exact), [720, 400]);
   fs.rmSync(downloads, { recursive: true, force: true });
 

@@ -8,8 +8,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
-import path from 'node:path';
-import { copyPage, pause, typeText, holdKey, tempDir, until, withBrowser } from './browser.mjs';
+import { downloaded, holdKey, hostedPage, pause, tempDir, toTheMenu, typeText, until, withBrowser } from './browser.mjs';
 
 // The stand-in receiver: answers POSTs to /apply from a queue, and keeps what it was sent.
 const posts = [];
@@ -35,15 +34,10 @@ const receiver = http.createServer((request, response) => {
   });
 });
 await new Promise((resolve) => receiver.listen(0, '127.0.0.1', resolve));
-const site = copyPage('send');
-const indexFile = path.join(site, 'index.html');
-fs.writeFileSync(indexFile, fs.readFileSync(indexFile, 'utf8').replace('name="kovapply-post-url" content=""',
-  `name="kovapply-post-url" content="http://127.0.0.1:${receiver.address().port}/apply"`));
+const site = hostedPage('send', `http://127.0.0.1:${receiver.address().port}/apply`);
 
 async function fillForm(page, handle) {
-  await until(page, () => window.kovapply.state === 'waiting');
-  await page.mouse.click(300, 300);
-  await until(page, () => window.kovapply.dump('text').includes('APPLY F0R'));
+  await toTheMenu(page);
   await pause(300);
   await holdKey(page, 'Enter', 'Enter');
   await until(page, () => window.kovapply.dump('text').includes('Everything Correct'));
@@ -61,7 +55,6 @@ async function fillForm(page, handle) {
   await holdKey(page, 'Space', ' ');
 }
 
-const lastMessage = (page) => page.evaluate(() => window.kovapply.messages[window.kovapply.messages.length - 1]);
 async function saysNext(page, before, pattern) {
   const message = await until(page, (count) => window.kovapply.messages.length > count &&
     window.kovapply.messages.slice(count).find((m) => /sent|taken|refused|reached|set up|problem|network/.test(m)), before);
@@ -137,12 +130,9 @@ await withBrowser(async ({ open }) => {
   const stored = Buffer.from(await page.evaluate(async () => Array.from(await window.kovapply.storedRecord())));
   assert.equal(stored.subarray(41, 46).toString('latin1'), 'Other');
   const downloads = tempDir('downloads');
-  const client = await page.target().createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('#download');
-  const file = path.join(downloads, 'APPLY.KOV');
-  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await pause(50);
-  assert.ok(fs.readFileSync(file).equals(record), 'the first tab\'s download is not its own record');
+  const download = await downloaded(page, downloads, '#download');
+  assert.equal(download.name, 'APPLY.KOV');
+  assert.ok(download.bytes.equals(record), 'the first tab\'s download is not its own record');
   fs.rmSync(downloads, { recursive: true, force: true });
 }, [], [/Failed to load resource/], { dir: site });
 
