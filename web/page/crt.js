@@ -111,18 +111,14 @@
     if (!lostContext) gl.drawArrays(gl.TRIANGLES, 0, 3);
   }
 
-  // The frame's areas (RGBA, one after the other; x, y, width, height each in rects) into
-  // the texture, and the look drawn.
-  function draw(heap8, rgba, heap32, rects, count) {
+  // One changed area of the frame (RGBA bytes, w x h at x, y) into the texture.
+  function put(rgba, x, y, w, h) {
+    if (!lostContext) gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+  }
+
+  // The look drawn from the frame as its areas left it.
+  function draw() {
     if (lostContext) return;
-    let offset = rgba;
-    for (let i = 0; i < count; i++) {
-      const x = heap32[rects + i * 4], y = heap32[rects + i * 4 + 1];
-      const w = heap32[rects + i * 4 + 2], h = heap32[rects + i * 4 + 3];
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE,
-                       new Uint8Array(heap8.buffer, offset, w * h * 4));
-      offset += w * h * 4;
-    }
     gl.generateMipmap(gl.TEXTURE_2D);
     render();
   }
@@ -149,6 +145,7 @@
     available,
     why: () => failed || 'WebGL lost its context',
     place,
+    put,
     draw,
     png,
     pixels,

@@ -169,15 +169,17 @@
     m._kov_redraw();
   }
 
+  // The changed areas: RGBA from rgba on, one after the other; x, y, width, height each in rects.
   function draw(heap8, rgba, heap32, rects, count) {
-    if (crt.shown) crt.draw(heap8, rgba, heap32, rects, count);
     let offset = rgba;
-    for (let i = 0; !crt.shown && i < count; i++) {
+    for (let i = 0; i < count; i++) {
       const x = heap32[rects + i * 4], y = heap32[rects + i * 4 + 1];
       const w = heap32[rects + i * 4 + 2], h = heap32[rects + i * 4 + 3];
-      screen.putImageData(new ImageData(new Uint8ClampedArray(heap8.buffer, offset, w * h * 4), w, h), x, y);
+      if (crt.shown) crt.put(new Uint8Array(heap8.buffer, offset, w * h * 4), x, y, w, h);
+      else screen.putImageData(new ImageData(new Uint8ClampedArray(heap8.buffer, offset, w * h * 4), w, h), x, y);
       offset += w * h * 4;
     }
+    if (crt.shown) crt.draw();
     if (api.firstFrameMs === null && !firstFrameAwaited) {
       // On screen once the browser has rendered the frame it goes out with: after the next
       // animation frame's rendering, in the task that follows it.
