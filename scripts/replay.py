@@ -311,7 +311,7 @@ def steady(text):
     return "\n".join(out)
 
 
-def compare(a, b, *more_of_a):
+def compare(a, b, *more_of_a, steady_screens=False):
     noisy = {}
     for a2 in more_of_a:
         for relative, path in files_of(a).items():
@@ -335,7 +335,7 @@ def compare(a, b, *more_of_a):
         else:  # where each run was kept, and the times and process numbers in names
             first, second = (re.sub(rb"\d{8}-\d{6}[-0-9a-zA-Z.]*", b"<time>", text.replace(folder.encode(), b"<out>"))
                              for text, folder in ((first, a), (second, b)))
-        if relative.endswith(".result") and "--steady" in sys.argv:
+        if relative.endswith(".result") and steady_screens:
             first, second = (steady(text.decode("utf-8", "replace")).encode() for text in (first, second))
         if relative.endswith(".result") and relative in noisy:
             first_lines, second_lines = first.decode("latin-1").splitlines(), second.decode("latin-1").splitlines()
@@ -360,8 +360,9 @@ def main():
         headless_runs(build, out)
         real_time_runs(build, out)
         return 0
-    if len(sys.argv) >= 4 and sys.argv[1] == "compare":
-        return 0 if compare(*[a for a in sys.argv[2:] if a != "--steady"]) else 1
+    folders = [a for a in sys.argv[2:] if a != "--steady"]
+    if len(sys.argv) >= 4 and sys.argv[1] == "compare" and len(folders) >= 2:
+        return 0 if compare(*folders, steady_screens="--steady" in sys.argv[2:]) else 1
     print(__doc__, file=sys.stderr)
     return 2
 
