@@ -4,9 +4,10 @@
 # worker and the browsers that keep the page fetch it anew; with the versions of the
 # AdPlug and libbinio sources the program was built from; and with the CRT look's shader
 # as a string for a script (@KOV_CRT_SHADER@).
-#   cmake -DSOURCE=web/page -DOUT=DIR -DSTATIC=a;b -DTEMPLATES=c;d -DADPLUG_VERSION=V
-#         -DLIBBINIO_VERSION=V -DCRT_SHADER=host/pixels/crt.glsl -P web/page_files.cmake
-set(loaded kovapply.js kovapply.wasm icon-32.png icon-180.png icon-192.png icon-256.png)
+#   cmake -DSOURCE=web/page -DOUT=DIR -DSTATIC=a;b -DTEMPLATES=c;d -DICONS=e;f (made in OUT)
+#         -DADPLUG_VERSION=V -DLIBBINIO_VERSION=V -DCRT_SHADER=host/pixels/crt.glsl
+#         -P web/page_files.cmake
+set(loaded kovapply.js kovapply.wasm ${ICONS})
 set(digests "")
 foreach(file ${STATIC} ${TEMPLATES})
   file(SHA256 ${SOURCE}/${file} digest)
