@@ -36,6 +36,12 @@ class RealTimePacer {
   device::Ticks ticks_base_ = 0;
 };
 
+// The pacer's clock in microseconds: the clock the window and the terminal hold a call's
+// limits to (host/core/call_limits.h).
+inline int64_t WallUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
+}
+
 class KeyPacer;
 
 // The close button, SIGTERM and the like: Ctrl-Break is pressed for the program; if it

@@ -347,10 +347,6 @@ class Terminal final : public FrontEnd {
     if (line_->hung_up()) HangUp();
   }
 
-  static int64_t WallUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
-  }
-
   std::unique_ptr<TerminalLine> line_;
   std::unique_ptr<SoundOutput> audio_;  // none: silent
   bool blink_;

@@ -346,10 +346,6 @@ class Window final : public FrontEnd {
     if (needs_redraw_) Redraw();
   }
 
-  static int64_t WallUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(RealTimePacer::Clock::now().time_since_epoch()).count();
-  }
-
   // The text the layout gave for the key just pressed, when SDL has queued it.
   bool TakeTextInput(std::string& text) {
     SDL_Event text_event;
