@@ -15,10 +15,6 @@ namespace host {
 namespace {
 
 constexpr size_t kReadSize = 4096;
-// What one Read takes at most: a caller who sends more than a person types (a flood) is
-// read on at the next wait, so the bytes waiting to be decoded stay few whatever comes,
-// and the key pacer drops the keys past its bound, whole.
-constexpr size_t kMostBytesARead = 4 * kReadSize;
 // Keys typed while the first screen waits for the negotiation's answers, kept for it.
 constexpr size_t kMostEarlyKeys = kReadSize;
 
@@ -96,12 +92,12 @@ void CallerLine::Enter(std::string_view sequence) {
 
 // The caller gets what waits for him, then the way back, unpaced.
 void CallerLine::Leave() {
-  if (entered_.exchange(false)) WriteNow(leave_.load());
+  if (entered_.exchange(false)) WriteNow(leave_sequence());
 }
 
 void CallerLine::LeaveFromSignal() {
   if (!entered_.exchange(false)) return;
-  const char* leave = leave_.load();
+  const char* leave = leave_sequence();
   // As much as the connection takes at once: a crash waits for nobody.
   for (size_t sent = 0, size = std::strlen(leave), tries = 0; sent < size && tries < 100; ++tries) {
     const long n = WriteConnection(out_fd_, output_.kind(), leave + sent, size - sent);

@@ -45,7 +45,6 @@ class CallerLine final : public TerminalLine {
   void MeasureSize(int& columns, int& rows) override;
 
   void Enter(std::string_view sequence) override;
-  void SetLeaveSequence(const char* sequence) override { leave_ = sequence; }
   void Leave() override;
   void LeaveFromSignal() override;
   void Close() override {}
@@ -78,7 +77,6 @@ class CallerLine final : public TerminalLine {
   FarTerminal far_;
   int size_reports_ = 0;    // the window size reports drawn for
   std::atomic<bool> entered_{false};
-  std::atomic<const char*> leave_{""};
   std::string early_keys_;  // typed while negotiating
   std::string replies_, escaped_;
 };

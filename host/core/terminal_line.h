@@ -4,6 +4,8 @@
 // (the screen's bytes, its queries) and knows nothing of the transport: how bytes go,
 // how keys come, when the far end is gone, what its size is.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,7 @@ class TerminalLine {
   // Takes the far end's screen: a terminal's raw mode, then sequence.
   virtual void Enter(std::string_view sequence) = 0;
   // What gives the screen back; kept, not copied (a crash's handler writes it).
-  virtual void SetLeaveSequence(const char* sequence) = 0;
+  void SetLeaveSequence(const char* sequence) { leave_ = sequence; }
   // Gives the screen back, once while it is taken: what waits first, then the leave
   // sequence, then a terminal's modes.
   virtual void Leave() = 0;
@@ -77,14 +79,25 @@ class TerminalLine {
 
   // Waits up to timeout_ms for input; true when there is some.
   virtual bool WaitForInput(int timeout_ms) = 0;
-  // Appends the far end's key bytes that have come, without waiting.
+  // Appends the far end's key bytes that have come, without waiting, at most
+  // kMostBytesARead: more than a person types (a flood) is read on at the next wait, so
+  // the bytes waiting to be decoded stay few whatever comes (and the key pacer drops the
+  // keys past its bound, whole).
   virtual void Read(std::string& keys) = 0;
+  static constexpr size_t kMostBytesARead = 16 * 1024;
   // Appends the keys that have come as keys, without waiting (none from a line of bytes).
   virtual void ReadKeys(std::vector<LineKey>& keys) { (void)keys; }
   // The far end is gone (a caller's end of input, a reset, a broken pipe); a terminal
   // here that hangs up says so with SIGHUP instead.
   virtual bool hung_up() const = 0;
   virtual LineEvent TakeEvent() = 0;
+
+ protected:
+  // The sequence Leave and LeaveFromSignal write.
+  const char* leave_sequence() const { return leave_.load(); }
+
+ private:
+  std::atomic<const char*> leave_{""};
 };
 
 }  // namespace host

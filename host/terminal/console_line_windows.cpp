@@ -81,8 +81,6 @@ class ConsoleLine final : public TerminalLine {
     entered_ = true;
   }
 
-  void SetLeaveSequence(const char* sequence) override { leave_ = sequence; }
-
   void Leave() override {
     if (entered_) output_.WriteNow({});
     LeaveFromSignal();
@@ -90,7 +88,7 @@ class ConsoleLine final : public TerminalLine {
 
   void LeaveFromSignal() override {
     if (!entered_.exchange(false)) return;
-    const char* leave = leave_.load();
+    const char* leave = leave_sequence();
     WriteAll(kStandardOutput, leave, std::strlen(leave));
     if (modes_saved_) SetConsoleMode(in_, saved_input_mode_);
   }
@@ -206,7 +204,6 @@ class ConsoleLine final : public TerminalLine {
   FarTerminal far_;
   LineOutput output_;
   std::atomic<bool> entered_{false};
-  std::atomic<const char*> leave_{""};
   bool resized_ = false;
   // For each key (scan code, +128 for the grey keys) the key it went down as, while held.
   std::array<PcKey, 256> held_ = {};

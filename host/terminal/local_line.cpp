@@ -115,7 +115,7 @@ void LocalLine::Leave() {
 
 void LocalLine::LeaveFromSignal() {
   if (!entered_.exchange(false)) return;
-  const char* leave = leave_.load();
+  const char* leave = leave_sequence();
   WriteAll(out_fd_, leave, std::strlen(leave));
   if (modes_saved_) tcsetattr(in_fd_, TCSAFLUSH, &saved_modes_);
 }
@@ -158,9 +158,6 @@ bool LocalLine::WaitForInput(int timeout_ms) {
 
 void LocalLine::Read(std::string& keys) {
   char buffer[256];
-  // At most this much a Read: more than a person types (a flood) is read on at the next
-  // wait, so the bytes waiting to be decoded stay few whatever comes.
-  constexpr size_t kMostBytesARead = 16 * 1024;
   for (size_t taken = 0; taken < kMostBytesARead && WaitForInput(0);) {
     const ssize_t n = read(in_fd_, buffer, sizeof buffer);
     // In raw mode a read with nothing there gives 0; only an error means the terminal

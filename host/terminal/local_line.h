@@ -28,7 +28,6 @@ class LocalLine final : public TerminalLine {
   void MeasureSize(int& columns, int& rows) override;
 
   void Enter(std::string_view sequence) override;
-  void SetLeaveSequence(const char* sequence) override { leave_ = sequence; }
   void Leave() override;
   void LeaveFromSignal() override;
   // The default actions back for the end signals, SIGTSTP, SIGCONT and SIGWINCH, so the
@@ -61,7 +60,6 @@ class LocalLine final : public TerminalLine {
   struct termios saved_modes_ = {};
   bool modes_saved_ = false;
   std::atomic<bool> entered_{false};
-  std::atomic<const char*> leave_{""};
   bool input_closed_ = false;
   int empty_reads_ = 0;
 };
