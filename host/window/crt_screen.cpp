@@ -182,13 +182,12 @@ void CrtScreen::Configure(int width, int height) {
     sharp_pixels_.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0xFF000000u);
     sharp_texture_ = MakeTexture(gl_, image.width, image.height, 1);
   }
-  const GLint origin_y = height_ - placement_.y - placement_.height;
   for (GLuint program : {look_, copy_}) {
     gl_.UseProgram(program);
     gl_.Uniform2f(gl_.GetUniformLocation(program, "image_size"), static_cast<GLfloat>(placement_.width),
                   static_cast<GLfloat>(placement_.height));
     gl_.Uniform2f(gl_.GetUniformLocation(program, "image_origin"), static_cast<GLfloat>(placement_.x),
-                  static_cast<GLfloat>(origin_y));
+                  static_cast<GLfloat>(ImageBottom()));
   }
 }
 
@@ -214,7 +213,7 @@ void CrtScreen::Draw() {
   gl_.Viewport(0, 0, width_, height_);
   gl_.ClearColor(0, 0, 0, 1);
   gl_.Clear(GL_COLOR_BUFFER_BIT);
-  gl_.Viewport(placement_.x, height_ - placement_.y - placement_.height, placement_.width, placement_.height);
+  gl_.Viewport(placement_.x, ImageBottom(), placement_.width, placement_.height);
   gl_.UseProgram(lines_fit_ ? look_ : copy_);
   gl_.BindTexture(GL_TEXTURE_2D, lines_fit_ ? frame_texture_ : sharp_texture_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
@@ -231,8 +230,7 @@ std::vector<uint32_t> CrtScreen::ReadImage(int& width, int& height) {
   height = placement_.height;
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl_.ReadPixels(placement_.x, height_ - placement_.y - placement_.height, width, height, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba.data());
+  gl_.ReadPixels(placement_.x, ImageBottom(), width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   std::vector<uint32_t> image(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = &rgba[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4];

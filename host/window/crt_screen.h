@@ -44,6 +44,8 @@ class CrtScreen {
   CrtScreen() = default;
   bool Build(bool es, std::string& error);
   void Draw();
+  // The image's lowest row in the drawable, which OpenGL counts from the bottom.
+  int ImageBottom() const { return height_ - placement_.y - placement_.height; }
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
