@@ -226,7 +226,7 @@ constexpr TerminalCell kUnknownCell = {0x20, 0, 1, false};
 
 size_t TerminalPainter::MoveTo(int row, int column, const TerminalFrame& frame, std::string* out) {
   if (row == row_ && column == column_) return 0;
-  const CursorMoveRules rules{.modern = !style_.cp437 && !style_.plain_moves};
+  const CursorMoveRules rules{.modern = ModernMoves()};
   const int from_row = row_ >= 0 ? origin_row_ + row_ : -1;
   const int from_column = column_ >= 0 ? origin_column_ + column_ : -1;
   size_t length = CursorMove(from_row, from_column, origin_row_ + row, origin_column_ + column, rules, nullptr);
@@ -325,7 +325,7 @@ void TerminalPainter::Paint(const TerminalFrame& frame, std::string& out) {
     colours_known_ = false;
     row_ = column_ = -1;
   }
-  if (valid_ && !style_.cp437 && !style_.plain_moves)
+  if (valid_ && ModernMoves())
     for (int row = 0; row < rows_; ++row) ShiftRow(row, frame, out);
   for (int row = 0; row < rows_; ++row) {
     // Runs of changed cells, each painted in turn.

@@ -73,6 +73,9 @@ class TerminalPainter {
   // Moves the cursor (the shortest way, or over unchanged cells by writing them again)
   // and returns the bytes it takes; with no out only says how many it would take.
   size_t MoveTo(int row, int column, const TerminalFrame& frame, std::string* out);
+  // The terminal takes more than the classic moves: bare controls, slides (not a BBS
+  // client, nor a console with plain_moves).
+  bool ModernMoves() const { return !style_.cp437 && !style_.plain_moves; }
   // Writes the cells [first, end) of a row.
   void PaintRun(int row, int first, int end, const TerminalFrame& frame, std::string& out);
   // Slides text that moved left along the row with the terminal's delete and insert
