@@ -85,13 +85,30 @@ start() {
   sleep 4  # the start sequence (under a second), onto the menu, with room for a loaded machine
 }
 
-# Ends the run as closing the window does; its exit code must be 255 (Ctrl-Break).
-finish() {
-  kill -TERM "$pid"
+# Waits for the run's end; its exit code must be 255 (Ctrl-Break, as the close button).
+await_end() {  # await_end [WHY]: WHY, the end's cause, named in a failure
   local code=0
   wait "$pid" || code=$?
   pid=
-  [ "$code" -eq 255 ] || fail "exit code $code, not 255"
+  [ "$code" -eq 255 ] || fail "${1:+$1: }exit code $code, not 255"
+}
+# Ends the run as closing the window does.
+finish() {
+  kill -TERM "$pid"
+  await_end
+}
+# The run ends by itself within SECONDS, by WHY ("its time limit").
+ends_by_itself() {  # ends_by_itself SECONDS WHY
+  timeout "$1" tail --pid="$pid" -f /dev/null || fail "the run went on past $2"
+  await_end "$2"
+}
+# F10 from the sharp look: smooth and whole multiples, each named in the title.
+through_plain_looks() {
+  for scaling in smooth "whole multiples"; do
+    press F10
+    sleep 0.2
+    title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
+  done
 }
 
 title() { xdotool getwindowname "$window"; }
@@ -202,11 +219,7 @@ case "$case_name" in
       [ "$(size)" = "960 720" ] || fail "$way again: $(size)"
     done
     # F10: the scalings in turn, said in the title (on to the CRT look and back: the crt case).
-    for scaling in smooth "whole multiples"; do
-      press F10
-      sleep 0.2
-      title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
-    done
+    through_plain_looks
     sleep 4.5
     [ "$(title)" = kovapply ] || fail "the note stays in the title: '$(title)'"
     finish
@@ -219,11 +232,7 @@ case "$case_name" in
     # The sharp look's pixels as the window shows them, before the CRT look.
     look sharp sharp-before.xwd $(window_pixels sharp-before.xwd)
     # F10 to the CRT look, named in the title; the window is made anew for OpenGL.
-    for scaling in smooth "whole multiples"; do
-      press F10
-      sleep 0.2
-      title | grep -q "scaling: $scaling" || fail "F10: title '$(title)'"
-    done
+    through_plain_looks
     press F10
     new_window
     title | grep -q "scaling: CRT" || fail "F10 to the CRT look: title '$(title)'"
@@ -258,7 +267,7 @@ case "$case_name" in
     # No OpenGL on this display: the CRT look is refused with a message, the window goes on
     # as it was, and F10 passes the look by after that.
     start
-    for scaling in smooth "whole multiples"; do press F10; sleep 0.2; done
+    through_plain_looks
     first=$window
     press F10
     sleep 0.5
@@ -282,22 +291,14 @@ case "$case_name" in
     # --time-limit and --idle-limit end a window's run as the close button does, with the
     # log line why; a key held down (the keyboard's repeats) is no idleness.
     start --time-limit 6s
-    timeout 10 tail --pid="$pid" -f /dev/null || fail "the run went on past its time limit"
-    code=0
-    wait "$pid" || code=$?
-    pid=
-    [ "$code" -eq 255 ] || fail "time limit: exit code $code, not 255"
+    ends_by_itself 10 "its time limit"
     grep -q "time is up (6 seconds)" err.txt || fail "the time limit is not said"
     start --idle-limit 8s
     xdotool keydown Down
     sleep 10
     kill -0 "$pid" 2>/dev/null || { xdotool keyup Down; fail "the idle limit ended the run while a key was held"; }
     xdotool keyup Down
-    timeout 14 tail --pid="$pid" -f /dev/null || fail "the run went on past its idle limit"
-    code=0
-    wait "$pid" || code=$?
-    pid=
-    [ "$code" -eq 255 ] || fail "idle limit: exit code $code, not 255"
+    ends_by_itself 14 "its idle limit"
     grep -q "no key for 8 seconds" err.txt || fail "the idle limit is not said"
     ;;
   closed-outside)
@@ -305,11 +306,7 @@ case "$case_name" in
     # errors about it end the run as the close button does, with 255 (not 1, nor a crash).
     start
     xdotool windowclose "$window"
-    code=0
-    timeout 10 tail --pid="$pid" -f /dev/null || fail "the run went on after its window was gone"
-    wait "$pid" || code=$?
-    pid=
-    [ "$code" -eq 255 ] || fail "exit code $code, not 255"
+    ends_by_itself 10 "the loss of its window"
     ;;
   *)
     fail "unknown case $case_name"
